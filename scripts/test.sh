@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the Linux build, the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the 32-bit Windows DLL with its export check and wine runs,
+# and the format check. Pick stages by name: scripts/test.sh linux sanitize windows format
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(linux sanitize windows format)
+
+scripts/deps.sh linux
+
+for stage in "${stages[@]}"; do
+    echo "=== $stage"
+    case "$stage" in
+    linux)
+        cmake -S . -B build -DPELMOR_BUILD_BENCH=ON >/dev/null
+        cmake --build build -j"$jobs"
+        ctest --test-dir build --output-on-failure -j"$jobs" ;;
+    sanitize)
+        san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+        cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+            -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
+            -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" >/dev/null
+        cmake --build build-sanitize -j"$jobs"
+        ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" ;;
+    windows)
+        scripts/deps.sh windows
+        scripts/windows.sh ;;
+    format)
+        git ls-files '*.h' '*.cpp' | xargs clang-format-14 --dry-run --Werror ;;
+    *) echo "unknown stage: $stage" >&2; exit 2 ;;
+    esac
+done
+echo "all stages passed: ${stages[*]}"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows DLL and host, checks the DLL's export and import tables, and
+# runs the host under wine: exports by name and ordinal, failure codes and texts, and the bundled
+# example, whose files must equal the Linux run's (line ends aside).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+out=build-win32
+deps=$out/_deps
+mkdir -p "$deps"
+
+# ALGLIB has no mingw package: build Debian's source package, fetched with a private apt state.
+alglib_src=$(ls -d "$deps"/alglib-*/src 2>/dev/null | head -n1 || true)
+if [ -z "$alglib_src" ]; then
+    apt_dir=$top/$deps/aptsrc
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' >"$apt_dir/src.sources"
+    A="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$apt_dir -o Dir::State::Lists=$apt_dir/lists -o Dir::Cache=$apt_dir/cache"
+    # shellcheck disable=SC2086
+    apt-get $A update -qq
+    # shellcheck disable=SC2086
+    (cd "$deps" && apt-get $A source --download-only alglib >/dev/null)
+    tar xzf "$deps"/alglib_*.orig.tar.gz -C "$deps"
+    alglib_src=$(ls -d "$deps"/alglib-*/src | head -n1)
+fi
+
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DPELMOR_ALGLIB_SOURCE_DIR="$top/$alglib_src" >/dev/null
+cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe
+
+dll=$(find "$out" -name pelmor.dll | head -n1)
+bin=$(dirname "$dll")
+
+# Exactly the three exports with their ordinals.
+exports=$(llvm-readobj-14 --coff-exports "$dll" | awk '/Ordinal:/{o=$2} /Name:/{print o, $2}' | sort)
+want=$'1 getZelErrorText\n2 pelmor_go\n3 toGPSTime'
+if [ "$exports" != "$want" ]; then
+    echo "unexpected exports of $dll:"; echo "$exports"; exit 1
+fi
+imports=$(llvm-readobj-14 --coff-imports "$dll" | awk '/Name:/{print toupper($2)}' | sort -u | tr '\n' ' ')
+if [ "$imports" != "KERNEL32.DLL MSVCRT.DLL " ]; then
+    echo "unexpected imports of $dll: $imports"; exit 1
+fi
+echo "exports ok: $(echo "$exports" | tr '\n' ' ')"
+
+export WINEPREFIX=$top/$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine's helpers inherit the output pipe: start them detached and stop them at the end.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
+
+work=$top/$out/winetest
+rm -rf "$work"; mkdir -p "$work"
+cp "$bin"/*.exe "$dll" "$work"/
+printf 'outputRngDataIntvlMs = 100\ncsvFile = m.csv\n' >"$work/no_almanac.txt"
+printf 'outputRngDataIntvlMs = 100\nAlmanac_File = missing.txt\n' >"$work/bad_almanac.txt"
+(cd "$work" && timeout 120 wine dll_probe.exe pelmor.dll \
+    no_almanac.txt 8 " Error: Pelmor requires input an almanac file" \
+    bad_almanac.txt 8 "Could not open almanac file" </dev/null)
+
+# The bundled example: same files as the Linux build gives.
+if [ -x build/apps/pelmor-run ] && [ -d examples/static ]; then
+    lin=$top/$out/example-linux win=$top/$out/example-wine
+    rm -rf "$lin" "$win"; cp -r examples/static "$lin"; cp -r examples/static "$win"
+    (cd "$lin" && "$top/build/apps/pelmor-run" settings.txt >/dev/null)
+    cp "$bin"/pelmor-run.exe "$dll" "$win"/
+    (cd "$win" && timeout 600 wine pelmor-run.exe settings.txt </dev/null >/dev/null)
+    for f in "$lin"/*.csv; do
+        name=$(basename "$f")
+        if ! cmp -s "$f" <(tr -d '\r' <"$win/$name"); then
+            echo "wine run differs from Linux run: $name"; diff <(head -c 2000 "$f") <(tr -d '\r' <"$win/$name" | head -c 2000) || true
+            exit 1
+        fi
+    done
+    echo "wine example run matches the Linux run"
+fi

@@ -1,0 +1,155 @@
+// The run's file handles: opened in a fixed order, closed exactly once on every path.
+// SPDX-License-Identifier: MIT
+#include "scenario/run_files.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "scenario/pelmor_exception.h"
+
+namespace pelmor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Same file when both exist and are one file, or when their absolute, normalised paths agree
+// (an output that does not exist yet).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool eq = fs::equivalent(a, b, ec);
+        if (!ec) {
+            return eq;
+        }
+    }
+    ec.clear();
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    if (ec) {
+        return a == b;
+    }
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    if (ec) {
+        return a == b;
+    }
+    return pa == pb;
+}
+
+// Opening an output for writing truncates it: refuse an output that is an input or another
+// output before anything is opened for writing.
+void checkDistinctFiles(const ScenarioSettings& s)
+{
+    const std::vector<std::pair<const char*, const std::string*>> outputs = {
+        {"ephcsvFile", &s.ephcsvFile}, {"AGPSFile", &s.AGPSFile}, {"csvFile", &s.csvFile}};
+    const std::vector<std::pair<const char*, const std::string*>> inputs = {
+        {"Almanac_File", &s.Almanac_File},
+        {"Ephemeris_File", &s.Ephemeris_File},
+        {"Source_NMEA_file", &s.Source_NMEA_file}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& out = *outputs[i].second;
+        if (out.empty()) {
+            continue;
+        }
+        for (const auto& in : inputs) {
+            if (!in.second->empty() && sameFile(out, *in.second)) {
+                throw PelmorException(8,
+                                      std::string(outputs[i].first) + " is the same file as "
+                                          + in.first + ": " + out);
+            }
+        }
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const std::string& other = *outputs[j].second;
+            if (!other.empty() && sameFile(out, other)) {
+                throw PelmorException(8,
+                                      std::string(outputs[i].first) + " is the same file as "
+                                          + outputs[j].first + ": " + out);
+            }
+        }
+    }
+}
+
+// A name with a NUL byte cannot be opened as named: it would open a shorter name.
+FilePtr openFile(const std::string& name, const char* mode)
+{
+    if (name.find('\0') != std::string::npos) {
+        return FilePtr();
+    }
+    return FilePtr(std::fopen(name.c_str(), mode));
+}
+
+// Flush and close one output; a failed flush or close or an error flag means data was lost.
+void closeOutput(FilePtr& f, const std::string& name)
+{
+    if (!f) {
+        return;
+    }
+    std::FILE* raw = f.release();
+    const bool failed = std::fflush(raw) != 0 || std::ferror(raw) != 0;
+    const bool closeFailed = std::fclose(raw) != 0;
+    if (failed || closeFailed) {
+        throw PelmorException(8, "Error writing file " + name);
+    }
+}
+
+}  // namespace
+
+void openRunFiles(const ScenarioSettings& s, RunFiles& files)
+{
+    if (s.outputRngDataIntvlMs < 1) {
+        throw PelmorException(8, "outputRngDataIntvlMs must be at least 1 ms");
+    }
+    if (s.Almanac_File.empty()) {
+        throw PelmorException(8, " Error: Pelmor requires input an almanac file");
+    }
+    files.almanac = openFile(s.Almanac_File, "r");
+    if (!files.almanac) {
+        throw PelmorException(8, "Could not open almanac file");
+    }
+    checkDistinctFiles(s);
+    if (!s.ephcsvFile.empty()) {
+        files.ephemerisOut = openFile(s.ephcsvFile, "w");
+        if (!files.ephemerisOut) {
+            std::fputs("Could not open the ephemeris output file\n", stderr);
+            std::fflush(stderr);
+        }
+    }
+    if (!s.Ephemeris_File.empty()) {
+        files.ephemerisIn = openFile(s.Ephemeris_File, "r");
+        if (!files.ephemerisIn) {
+            throw PelmorException(8, "Could not open input ephemeris file " + s.Ephemeris_File);
+        }
+    }
+    if (!s.AGPSFile.empty()) {
+        files.agpsOut = openFile(s.AGPSFile, "w");
+        if (!files.agpsOut) {
+            throw PelmorException(8, "Could not open output AGPS File");
+        }
+    }
+    if (!s.csvFile.empty()) {
+        files.measurementOut = openFile(s.csvFile, "w");
+        if (!files.measurementOut) {
+            throw PelmorException(8, "Could not open output measurement file");
+        }
+    }
+    if (!s.Source_NMEA_file.empty()) {
+        files.trajectory = openFile(s.Source_NMEA_file, "r");
+        if (!files.trajectory) {
+            throw PelmorException(8, "Could not open input trajectory file");
+        }
+    }
+}
+
+void closeRunFiles(const ScenarioSettings& s, RunFiles& files)
+{
+    closeOutput(files.measurementOut, s.csvFile);
+    closeOutput(files.agpsOut, s.AGPSFile);
+    closeOutput(files.ephemerisOut, s.ephcsvFile);
+    files.trajectory.reset();
+    files.almanac.reset();
+    files.ephemerisIn.reset();
+}
+
+}  // namespace pelmor

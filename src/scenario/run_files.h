@@ -1,0 +1,50 @@
+// The run's file handles: opened in a fixed order, closed exactly once on every path.
+// SPDX-License-Identifier: MIT
+#ifndef PELMOR_SCENARIO_RUN_FILES_H
+#define PELMOR_SCENARIO_RUN_FILES_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "scenario/scenario_settings.h"
+
+namespace pelmor {
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const
+    {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    }
+};
+
+/// An open standard buffered file stream, closed when released.
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+/// The six files of a run. Unnamed files stay null.
+struct RunFiles
+{
+    FilePtr almanac;           ///< checked only; the YUMA reader opens the file again by name
+    FilePtr ephemerisOut;
+    FilePtr ephemerisIn;
+    FilePtr agpsOut;
+    FilePtr measurementOut;
+    FilePtr trajectory;        ///< checked only; the NMEA reader opens the file again by name
+};
+
+/// Checks the settings and opens the named files in the order almanac, ephemeris output,
+/// ephemeris input, AGPS output, measurement output, trajectory; throws PelmorException on the
+/// first that fails (an ephemeris output that cannot be opened is only reported on stderr).
+void openRunFiles(const ScenarioSettings& settings, RunFiles& files);
+
+/// Flushes and closes the open files in the order measurement output, AGPS output, ephemeris
+/// output, trajectory, almanac; throws PelmorException(8) naming the first output whose data
+/// could not be written completely.
+void closeRunFiles(const ScenarioSettings& settings, RunFiles& files);
+
+}  // namespace pelmor
+
+#endif  // PELMOR_SCENARIO_RUN_FILES_H

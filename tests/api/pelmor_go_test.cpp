@@ -1,0 +1,192 @@
+// The exported entry points: failure codes, texts, the order of the file checks.
+// SPDX-License-Identifier: MIT
+#include "pelmor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PelmorGo : public ::testing::Test
+{
+protected:
+    fs::path dir_;
+
+    void SetUp() override
+    {
+        dir_ = fs::path(::testing::TempDir())
+               / ("pelmor_go_" + std::string(::testing::UnitTest::GetInstance()
+                                                 ->current_test_info()
+                                                 ->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string writeSettings(const std::string& text) const
+    {
+        const std::string p = path("settings with blanks.txt");
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    std::string touch(const std::string& name) const
+    {
+        const std::string p = path(name);
+        std::ofstream(p) << "x\n";
+        return p;
+    }
+
+    // Runs pelmor_go and returns its code; the printed line and error text go to out params.
+    int run(const std::string& settings, std::string* line, std::string* text) const
+    {
+        ::testing::internal::CaptureStdout();
+        const int rc = pelmor_go(settings.c_str());
+        *line = ::testing::internal::GetCapturedStdout();
+        char buf[256];
+        const int n = getZelErrorText(buf);
+        *text = buf;
+        EXPECT_EQ(n, static_cast<int>(text->size()));
+        return rc;
+    }
+};
+
+TEST_F(PelmorGo, NoFailureMeansEmptyText)
+{
+    char buf[256] = "junk";
+    EXPECT_EQ(getZelErrorText(buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(PelmorGo, MissingSettingsFile)
+{
+    std::string line;
+    std::string text;
+    EXPECT_EQ(run(path("nothing.txt"), &line, &text), 8);
+    EXPECT_EQ(line, "got exception: Error attempting to open file. with code 8\n");
+    EXPECT_EQ(text, "Error attempting to open file.");
+    EXPECT_EQ(text.size(), 30u);
+}
+
+TEST_F(PelmorGo, SetUpFailuresInOrder)
+{
+    const std::string alm = touch("almanac.txt");
+    const std::string nmea = touch("track.nmea");
+    const std::string eph = touch("eph.csv");
+    const std::string bad = path("no-such-dir/out.csv");
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        int code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"interval_missing",
+         "Almanac_File = " + alm + "\n", 8, "outputRngDataIntvlMs must be at least 1 ms"},
+        {"interval_zero",
+         "outputRngDataIntvlMs = 0\nAlmanac_File = " + alm + "\n", 8,
+         "outputRngDataIntvlMs must be at least 1 ms"},
+        {"no_almanac",
+         "outputRngDataIntvlMs = 100\ncsvFile = " + bad + "\n", 8,
+         " Error: Pelmor requires input an almanac file"},
+        {"almanac_before_measurement",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + path("none.txt") + "\ncsvFile = " + bad
+             + "\n",
+         8, "Could not open almanac file"},
+        {"ephemeris_input",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nEphemeris_File = "
+             + path("none.csv") + "\n",
+         8, "Could not open input ephemeris file " + path("none.csv")},
+        {"agps_output",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nAGPSFile = " + bad + "\n", 8,
+         "Could not open output AGPS File"},
+        {"measurement_output",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + bad + "\n", 8,
+         "Could not open output measurement file"},
+        {"trajectory_even_when_static",
+         "Static = 1\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
+             + "\nSource_NMEA_file = " + path("none.nmea") + "\n",
+         8, "Could not open input trajectory file"},
+        {"output_is_an_input",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + alm + "\n", 8,
+         "csvFile is the same file as Almanac_File: " + alm},
+        {"output_is_another_output",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + path("o.csv")
+             + "\nAGPSFile = " + dir_.string() + "/./o.csv\n",
+         8, "AGPSFile is the same file as csvFile: " + dir_.string() + "/./o.csv"},
+        {"ephemeris_output_is_the_track",
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nSource_NMEA_file = " + nmea
+             + "\nephcsvFile = " + nmea + "\n",
+         8, "ephcsvFile is the same file as Source_NMEA_file: " + nmea},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        std::string text;
+        EXPECT_EQ(run(writeSettings(c.settings), &line, &text), c.code);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(line, "got exception: " + c.text + " with code " + std::to_string(c.code) + "\n");
+    }
+    // Refused outputs were never opened, so the inputs they named are intact.
+    std::ifstream in(alm);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "x");
+}
+
+TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)
+{
+    const std::string alm = touch("almanac.txt");
+    const std::string settings = writeSettings(
+        "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nephcsvFile = " + path("e.csv")
+        + "\nAGPSFile = " + path("a.csv") + "\ncsvFile = " + path("none/m.csv") + "\n");
+    std::string line;
+    std::string text;
+    EXPECT_EQ(run(settings, &line, &text), 8);
+    EXPECT_EQ(text, "Could not open output measurement file");
+    EXPECT_TRUE(fs::exists(path("e.csv")));
+    EXPECT_TRUE(fs::exists(path("a.csv")));
+    EXPECT_EQ(fs::file_size(path("a.csv")), 0u);
+}
+
+TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
+{
+    const std::string alm = touch("almanac.txt");
+    const std::string longName = path(std::string(280, 'e') + ".csv");
+    std::string line;
+    std::string text;
+    EXPECT_EQ(run(writeSettings("outputRngDataIntvlMs = 100\nAlmanac_File = " + alm
+                                + "\nEphemeris_File = " + longName + "\n"),
+                  &line,
+                  &text),
+              8);
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(text, ("Could not open input ephemeris file " + longName).substr(0, 255));
+
+    EXPECT_EQ(run(path("missing.txt"), &line, &text), 8);
+    EXPECT_EQ(text, "Error attempting to open file.");
+}
+
+TEST_F(PelmorGo, NulInOutputNameCannotBeOpened)
+{
+    const std::string alm = touch("almanac.txt");
+    std::string settings = "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = ";
+    settings += path("m.csv");
+    settings += std::string("\0x\n", 3);
+    std::string line;
+    std::string text;
+    EXPECT_EQ(run(writeSettings(settings), &line, &text), 8);
+    EXPECT_EQ(text, "Could not open output measurement file");
+    EXPECT_FALSE(fs::exists(path("m.csv")));
+}
+
+}  // namespace
