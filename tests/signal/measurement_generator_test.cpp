@@ -1,0 +1,727 @@
+// Tests of the measurement generator: receiver state, satellite table, delays and observations.
+// SPDX-License-Identifier: MIT
+#include "signal/measurement_generator.h"
+
+#include "measurement_test_support.h"
+#include "navmath/ephemeris_state.h"
+#include "navmath/error_models.h"
+#include "navmath/geodesy.h"
+#include "troposphere/tropo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pelmor {
+namespace {
+
+using testing_support::DEG;
+using testing_support::ephemerisFromAlmanac;
+using testing_support::makeSolution;
+using testing_support::readYuma;
+
+constexpr double C = 299792458.0;
+constexpr double OMEGA_E = 7.2921151467e-5;
+constexpr double LAMBDA_L1 = 0.19029367279836487;
+constexpr double GAMMA_L2 = 1.6469444444444445;
+
+// Almanac of GPS week 1843 (2015-05-06), toa 319488 s; PRN 8 is absent, all others healthy.
+constexpr int ALMANAC_WEEK = 1843;
+constexpr std::uint32_t ALMANAC_TOA = 319488;
+const double LAT = 37.5;
+const double LON = -122.25;
+const double HEIGHT = 10.0;
+
+std::string almanacPath()
+{
+    return std::string(TEST_DATA_DIR) + "/almanac/yuma_wk1843_toa319488_2015-05-06.txt";
+}
+
+class GeneratorEpoch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        records = readYuma(almanacPath(), 1024);
+        ASSERT_EQ(records.size(), 31u);
+        for (const AlmanacRecord& a : records) {
+            almanac.set(a);
+            ASSERT_TRUE(ephemerides.add(ephemerisFromAlmanac(a)));
+        }
+    }
+
+    Tow epoch(double offset = 1800.0) const
+    {
+        return Tow(static_cast<std::int16_t>(ALMANAC_WEEK), ALMANAC_TOA + offset);
+    }
+
+    SolutionMessage solution(double offset = 1800.0) const
+    {
+        return makeSolution(LAT, LON, HEIGHT, epoch(offset));
+    }
+
+    void setMask(MeasurementGenerator& g, double mask) const
+    {
+        SimulatorConfig c = g.getConfig();
+        c.elevationMask = mask;
+        g.setConfig(c);
+    }
+
+    std::vector<AlmanacRecord> records;
+    AlmanacStore almanac;
+    EphemerisStore ephemerides;
+    IonoStore noIono;
+};
+
+TEST(MeasurementGenerator, NewGeneratorIsEmpty)
+{
+    MeasurementGenerator g;
+    const SatelliteTable* t = g.getSatelliteTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->count, 0);
+    for (int prn = 0; prn < 256; ++prn) {
+        EXPECT_EQ(t->findByPrn(static_cast<std::uint8_t>(prn)), nullptr);
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        EXPECT_FALSE(g.hasMessage(s));
+        ASSERT_NE(g.getMessage(s), nullptr);
+        EXPECT_EQ(g.getMessage(s)->numObs, 0);
+    }
+    const SimulatorConfig c = g.getConfig();
+    EXPECT_EQ(c.signalMask, 1u);
+    EXPECT_EQ(c.nominalCn0, 50.0);
+    EXPECT_EQ(c.elevationMask, 0.0);
+    EXPECT_EQ(c.diffStep, 1.0);
+    EXPECT_EQ(c.tropoModel, "NONE");
+    EXPECT_EQ(c.boltzmann, 1.38e-23);
+    EXPECT_EQ(c.reserveHighPrnSlots, 0);
+}
+
+// getMessage and hasMessage used to index past the three messages for any other signal.
+TEST(MeasurementGenerator, SignalsBeyondTheThreeMessagesAreRefused)
+{
+    MeasurementGenerator g;
+    for (std::uint32_t s : {3u, 31u, 32u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(g.getMessage(s), nullptr);
+        EXPECT_FALSE(g.hasMessage(s));
+    }
+}
+
+TEST(MeasurementGenerator, SetConfigIsReadBack)
+{
+    MeasurementGenerator g;
+    SimulatorConfig c;
+    c.signalMask = 5;
+    c.nominalCn0 = 44.0;
+    c.elevationMask = 10.0;
+    c.diffStep = 0.5;
+    c.tropoModel = "NATO";
+    c.reserveHighPrnSlots = 1;
+    g.setConfig(c);
+    const SimulatorConfig r = g.getConfig();
+    EXPECT_EQ(r.signalMask, 5u);
+    EXPECT_EQ(r.nominalCn0, 44.0);
+    EXPECT_EQ(r.elevationMask, 10.0);
+    EXPECT_EQ(r.diffStep, 0.5);
+    EXPECT_EQ(r.tropoModel, "NATO");
+    EXPECT_EQ(r.reserveHighPrnSlots, 1);
+}
+
+TEST_F(GeneratorEpoch, DefaultConfigurationFillsTheTableInPrnOrder)
+{
+    MeasurementGenerator g;
+    const SolutionMessage sol = solution();
+    g.generate(sol, &ephemerides, &almanac, &noIono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_GT(t.count, 4);
+    ASSERT_LT(t.count, 20);
+    for (int i = 0; i < t.count; ++i) {
+        const SatelliteRecord& r = t.records[i];
+        SCOPED_TRACE(static_cast<int>(r.prn));
+        if (i > 0) {
+            EXPECT_LT(t.records[i - 1].prn, r.prn);
+        }
+        EXPECT_EQ(r.measurable, 1);
+        EXPECT_GE(r.elevation, 0.0);
+        EXPECT_GT(r.range, 1.9e7);
+        EXPECT_LT(r.range, 2.6e7);
+        EXPECT_EQ(r.rangeBias, 0.0);
+        EXPECT_EQ(r.ionoDelay, 0.0);
+        EXPECT_EQ(r.carriers[CARRIER_L1].cn0, 50.0);
+        EXPECT_EQ(r.carriers[CARRIER_L2].cn0, 47.0);
+        EXPECT_EQ(r.carriers[CARRIER_L5].cn0, 50.0);
+        for (const CarrierState& c : r.carriers) {
+            EXPECT_EQ(c.phaseOffset, 0.0);
+            EXPECT_EQ(c.sigma, 0.0);
+        }
+    }
+
+    // A PRN that is not in the table is below the horizon (its look from a zero mask run).
+    MeasurementGenerator all;
+    setMask(all, -90.0);
+    all.generate(sol, &ephemerides, &almanac, &noIono);
+    const SatelliteTable& everything = *all.getSatelliteTable();
+    EXPECT_EQ(everything.count, 31);
+    for (int i = 0; i < everything.count; ++i) {
+        const SatelliteRecord& r = everything.records[i];
+        EXPECT_EQ(t.findByPrn(r.prn) != nullptr, r.elevation >= 0.0) << static_cast<int>(r.prn);
+    }
+}
+
+TEST_F(GeneratorEpoch, DefaultSignalMaskFillsOnlyMessageZero)
+{
+    MeasurementGenerator g;
+    const SolutionMessage sol = solution();
+    g.generate(sol, &ephemerides, &almanac, &noIono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    EXPECT_TRUE(g.hasMessage(0));
+    EXPECT_FALSE(g.hasMessage(1));
+    EXPECT_FALSE(g.hasMessage(2));
+
+    const RangeMeasMessage& m0 = *g.getMessage(0);
+    ASSERT_EQ(m0.numObs, t.count);
+    for (int k = 0; k < m0.numObs; ++k) {
+        const RangeObservation& o = m0.obs[k];
+        EXPECT_EQ(o.channel, k);
+        EXPECT_EQ(o.prn, t.records[k].prn);
+        EXPECT_EQ(o.state, 610);
+        EXPECT_EQ(o.syncFlags, 159);
+        EXPECT_FLOAT_EQ(o.cn0, 53.0f);
+    }
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const RangeMeasMessage& m = *g.getMessage(s);
+        EXPECT_EQ(m.codeType, s);
+        EXPECT_TRUE(m.dataTime == sol.dataTime);
+        EXPECT_TRUE(m.timeTag == sol.timeTag);
+        if (s > 0) {
+            EXPECT_EQ(m.numObs, 0);
+        }
+    }
+}
+
+TEST_F(GeneratorEpoch, SignalMaskFiveFillsMessagesZeroAndTwo)
+{
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.signalMask = 5;
+    g.setConfig(c);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    const int n = g.getSatelliteTable()->count;
+    EXPECT_TRUE(g.hasMessage(0));
+    EXPECT_FALSE(g.hasMessage(1));
+    EXPECT_TRUE(g.hasMessage(2));
+    EXPECT_EQ(g.getMessage(0)->numObs, n);
+    EXPECT_EQ(g.getMessage(1)->numObs, 0);
+    EXPECT_EQ(g.getMessage(2)->numObs, n);
+}
+
+TEST_F(GeneratorEpoch, CarrierToNoiseOfTheThreeSignals)
+{
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.signalMask = 7;
+    g.setConfig(c);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    const float want[3] = {53.0f, 50.0f, 47.0f};
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const RangeMeasMessage& m = *g.getMessage(s);
+        ASSERT_GT(m.numObs, 0);
+        for (int k = 0; k < m.numObs; ++k) {
+            EXPECT_FLOAT_EQ(m.obs[k].cn0, want[s]) << "signal " << s;
+        }
+    }
+}
+
+TEST_F(GeneratorEpoch, AlmanacOnlySatelliteIsInTheTableButInNoMessage)
+{
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.signalMask = 7;
+    g.setConfig(c);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    const SatelliteTable& first = *g.getSatelliteTable();
+    ASSERT_GT(first.count, 0);
+    const std::uint8_t prn = first.records[0].prn;
+    const double elevation = first.records[0].elevation;
+    const double azimuth = first.records[0].azimuth;
+
+    EphemerisStore without;
+    for (const AlmanacRecord& a : records) {
+        if (a.svId != prn) {
+            without.add(ephemerisFromAlmanac(a));
+        }
+    }
+    g.generate(solution(), &without, &almanac, &noIono);
+    const SatelliteRecord* r = g.getSatelliteTable()->findByPrn(prn);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->measurable, 0);
+    // Same Kepler orbit; the almanac path has no travel-time rotation (a few metres).
+    EXPECT_NEAR(r->elevation, elevation, 1e-3);
+    EXPECT_NEAR(r->azimuth, azimuth, 1e-3);
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const RangeMeasMessage& m = *g.getMessage(s);
+        EXPECT_EQ(m.numObs, first.count - 1);
+        for (int k = 0; k < m.numObs; ++k) {
+            EXPECT_NE(m.obs[k].prn, prn);
+        }
+    }
+}
+
+TEST_F(GeneratorEpoch, UnhealthySatellitesAreLeftOut)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    const std::uint8_t prn = 1;
+
+    EphemerisStore sick;
+    EphemerisRecord e = ephemerisFromAlmanac(records[0]);
+    ASSERT_EQ(e.header.prn, prn);
+    e.flags = 0x04;  // lowest health bit
+    sick.add(e);
+    g.setPrnList(1, &prn);
+    g.generate(solution(), &sick, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+
+    AlmanacStore sickAlmanac;
+    AlmanacRecord a = records[0];
+    a.health = 63;
+    sickAlmanac.set(a);
+    g.generate(solution(), &sick, &sickAlmanac, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+
+    // Bits 0 and 1 of the flags are not health.
+    e.flags = 0x03;
+    EphemerisStore fine;
+    fine.add(e);
+    g.generate(solution(), &fine, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+}
+
+struct AgeCase
+{
+    const char* name;
+    double offset;  // epoch minus toe [s]
+    bool accepted;
+};
+
+const AgeCase AGE_CASES[] = {
+    {"half_second_short_of_limit",        7199.5,  true },
+    {"exactly_at_limit",                  7200.0,  false},
+    {"half_second_before_limit_backward", -7199.5, true },
+    {"exactly_at_limit_backward",         -7200.0, false},
+    {"half_second_beyond_limit_backward", -7200.5, false},
+    {"at_toe",                            0.0,     true },
+};
+
+TEST_F(GeneratorEpoch, EphemerisAgeLimits)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    const std::uint8_t prn = 2;
+    g.setPrnList(1, &prn);
+    for (const AgeCase& c : AGE_CASES) {
+        SCOPED_TRACE(c.name);
+        g.generate(solution(c.offset), &ephemerides, nullptr, &noIono);
+        EXPECT_EQ(g.getSatelliteTable()->count, c.accepted ? 1 : 0);
+    }
+}
+
+TEST_F(GeneratorEpoch, ToeWeekFollowsTheHeaderAcrossTheWeekEnd)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    const std::uint8_t prn = 2;
+    g.setPrnList(1, &prn);
+    const std::int16_t w = ALMANAC_WEEK;
+
+    // Header late in week w, toe early: toe is in week w + 1.
+    EphemerisRecord e = ephemerisFromAlmanac(records[1]);
+    e.header.seconds = 604000;
+    e.toe = 1000;
+    e.toc = 1000;
+    EphemerisStore late;
+    late.add(e);
+    g.generate(makeSolution(LAT, LON, HEIGHT, Tow(static_cast<std::int16_t>(w + 1), 1100L)), &late,
+               nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+    g.generate(makeSolution(LAT, LON, HEIGHT, Tow(w, 1100L)), &late, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+
+    // Header early in week w, toe late: toe is in week w - 1.
+    e.header.seconds = 1000;
+    e.toe = 604000;
+    e.toc = 604000;
+    EphemerisStore early;
+    early.add(e);
+    g.generate(makeSolution(LAT, LON, HEIGHT, Tow(static_cast<std::int16_t>(w - 1), 604500L)),
+               &early, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+}
+
+TEST_F(GeneratorEpoch, SatelliteExactlyAtTheMaskEntersTheTable)
+{
+    MeasurementGenerator g;
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    ASSERT_GT(g.getSatelliteTable()->count, 0);
+    const SatelliteRecord r = g.getSatelliteTable()->records[0];
+
+    g.setPrnList(1, &r.prn);
+    setMask(g, r.elevation);
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+
+    setMask(g, std::nextafter(r.elevation, 90.0));
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+}
+
+TEST_F(GeneratorEpoch, UserPrnListSkipsPrnsOutsideOneToThirtyTwo)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    const std::uint8_t list[] = {0, 40, 3, 255, 5};
+    g.setPrnList(5, list);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_EQ(t.count, 2);
+    EXPECT_EQ(t.records[0].prn, 3);
+    EXPECT_EQ(t.records[1].prn, 5);
+
+    // Back to the automatic list, also for a list without bytes.
+    g.setPrnList(3, nullptr);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 31);
+}
+
+TEST_F(GeneratorEpoch, UserPrnListIsCappedAtSixtyFour)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    std::uint8_t list[70] = {};
+    for (int i = 64; i < 70; ++i) {
+        list[i] = static_cast<std::uint8_t>(i - 63);  // PRNs 1 to 6 behind 64 zeros
+    }
+    g.setPrnList(70, list);
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+
+    g.setPrnList(64, list + 6);  // the 64th entry is PRN 1
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    ASSERT_EQ(g.getSatelliteTable()->count, 1);
+    EXPECT_EQ(g.getSatelliteTable()->records[0].prn, 1);
+}
+
+TEST_F(GeneratorEpoch, FullTableAndFullMessagesStayInTheirRoom)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    std::uint8_t list[64];
+    for (int i = 0; i < 64; ++i) {
+        list[i] = static_cast<std::uint8_t>(i % 32 + 1);  // every PRN twice
+    }
+    g.setPrnList(64, list);
+    g.generate(solution(), &ephemerides, &almanac, &noIono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    EXPECT_EQ(t.count, 62);  // PRN 8 has no data
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_EQ(m.numObs, 32);
+    for (int k = 0; k < 32; ++k) {
+        EXPECT_EQ(m.obs[k].channel, k);
+        EXPECT_EQ(m.obs[k].prn, t.records[k].prn);
+    }
+}
+
+TEST_F(GeneratorEpoch, TroposphereNoneAndNato)
+{
+    MeasurementGenerator none;
+    none.generate(solution(), &ephemerides, nullptr, &noIono);
+    const SatelliteTable plain = *none.getSatelliteTable();
+    for (int i = 0; i < plain.count; ++i) {
+        EXPECT_EQ(plain.records[i].rangeBias, 0.0);
+    }
+
+    MeasurementGenerator nato;
+    SimulatorConfig c = nato.getConfig();
+    c.tropoModel = "NATO";
+    nato.setConfig(c);
+    nato.generate(solution(), &ephemerides, nullptr, &noIono);
+    const SatelliteTable& t = *nato.getSatelliteTable();
+    ASSERT_EQ(t.count, plain.count);
+    Tropo model(3);
+    for (int i = 0; i < t.count; ++i) {
+        const SatelliteRecord& r = t.records[i];
+        SCOPED_TRACE(static_cast<int>(r.prn));
+        EXPECT_DOUBLE_EQ(r.rangeBias, model.Tropo_nato(HEIGHT, r.elevation));
+        EXPECT_GT(r.rangeBias, 2.4);
+        // The delay reaches the pseudorange, not the carrier phase.
+        const RangeObservation& with = nato.getMessage(0)->obs[i];
+        const RangeObservation& without = none.getMessage(0)->obs[i];
+        EXPECT_NEAR(with.pr - without.pr, r.rangeBias, 1e-9);
+        EXPECT_DOUBLE_EQ(with.carrierPhase, without.carrierPhase);
+    }
+}
+
+TEST_F(GeneratorEpoch, UnknownTroposphereModelThrowsAndKeepsTheMessages)
+{
+    MeasurementGenerator g;
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    const int before = g.getMessage(0)->numObs;
+    const double firstPr = g.getMessage(0)->obs[0].pr;
+    ASSERT_GT(before, 0);
+
+    SimulatorConfig c = g.getConfig();
+    c.tropoModel = "nato";
+    g.setConfig(c);
+    try {
+        g.generate(solution(1810.0), &ephemerides, nullptr, &noIono);
+        FAIL() << "no throw";
+    } catch (const char* text) {
+        EXPECT_STREQ(text, "Tropo: unknown model");
+    }
+    EXPECT_EQ(g.getMessage(0)->numObs, before);
+    EXPECT_EQ(g.getMessage(0)->obs[0].pr, firstPr);
+}
+
+TEST_F(GeneratorEpoch, IonosphereFromTheStoreOrNone)
+{
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.signalMask = 7;
+    g.setConfig(c);
+    g.generate(solution(), &ephemerides, nullptr, &noIono);
+    for (int i = 0; i < g.getSatelliteTable()->count; ++i) {
+        EXPECT_EQ(g.getSatelliteTable()->records[i].ionoDelay, 0.0);
+    }
+
+    // Coefficients of the IS-GPS-200 example (ICD test case of 23.78 m).
+    IonoRecord rec{};
+    rec.header.week = ALMANAC_WEEK;
+    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
+    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
+    std::memcpy(rec.alpha, alpha, sizeof(alpha));
+    std::memcpy(rec.beta, beta, sizeof(beta));
+    IonoStore iono;
+    iono.set(rec);
+    g.generate(solution(), &ephemerides, nullptr, &iono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_GT(t.count, 0);
+    for (int i = 0; i < t.count; ++i) {
+        const SatelliteRecord& r = t.records[i];
+        SCOPED_TRACE(static_cast<int>(r.prn));
+        const double want =
+            klobucharIonoDelay(r.losNed, LAT * DEG, LON * DEG, epoch().secondsOfWeek(), &rec);
+        EXPECT_DOUBLE_EQ(r.ionoDelay, want);
+        EXPECT_GT(r.ionoDelay, 1.0);
+        const RangeObservation& l1 = g.getMessage(1)->obs[i];
+        const RangeObservation& l2 = g.getMessage(2)->obs[i];
+        // Only the ionospheric term differs between P on L1 and P on L2.
+        EXPECT_NEAR(l2.pr - l1.pr, (GAMMA_L2 - 1.0) * r.ionoDelay, 1e-7);
+    }
+}
+
+TEST_F(GeneratorEpoch, ReceiverClockEntersEveryObservation)
+{
+    MeasurementGenerator g;
+    SolutionMessage sol = solution();
+    g.generate(sol, &ephemerides, nullptr, &noIono);
+    const RangeObservation plain = g.getMessage(0)->obs[0];
+
+    sol.Bu = 1000.0;
+    sol.Fu = 2.0;
+    g.generate(sol, &ephemerides, nullptr, &noIono);
+    const RangeObservation& biased = g.getMessage(0)->obs[0];
+    ASSERT_EQ(biased.prn, plain.prn);
+    // The transmit time moves by 1000 m / c; the range then changes by under a millimetre.
+    EXPECT_NEAR(biased.pr - plain.pr, 1000.0, 1e-2);
+    EXPECT_NEAR(biased.freq - plain.freq, -2.0 / LAMBDA_L1, 1e-3);
+}
+
+TEST_F(GeneratorEpoch, LocktimeIsTheReceiverMillisecondCountInSeconds)
+{
+    MeasurementGenerator g;
+    g.generate(makeSolution(LAT, LON, HEIGHT, epoch(), nullptr, 123456), &ephemerides, nullptr,
+               &noIono);
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_GT(m.numObs, 0);
+    for (int k = 0; k < m.numObs; ++k) {
+        EXPECT_FLOAT_EQ(m.obs[k].locktime, 123.456f);
+    }
+}
+
+// The geometric range at transmit time solved independently: light time iterated to
+// convergence, the satellite turned by the Earth's rotation over the travel time.
+struct TrueRange
+{
+    double range;
+    double clock;  // satellite clock bias at transmit time [s]
+    double losNed[3];
+    double elevationDeg;
+};
+
+TrueRange trueRange(const EphemerisRecord& e,
+                    const Tow& receive,
+                    const double rx[3],
+                    double r[3][3])
+{
+    TrueRange out{};
+    double tau = 0.07;
+    double sat[3] = {0.0, 0.0, 0.0};
+    for (int it = 0; it < 10; ++it) {
+        const Tow transmit = receive - tau;
+        double p[3];
+        ephemerisToSatState(e, transmit.secondsOfWeek(), 0.0, p, nullptr, &out.clock, nullptr);
+        const double a = OMEGA_E * tau;
+        sat[0] = std::cos(a) * p[0] + std::sin(a) * p[1];
+        sat[1] = -std::sin(a) * p[0] + std::cos(a) * p[1];
+        sat[2] = p[2];
+        const double d[3] = {sat[0] - rx[0], sat[1] - rx[1], sat[2] - rx[2]};
+        tau = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / C;
+    }
+    out.range = tau * C;
+    double los[3];
+    for (int i = 0; i < 3; ++i) {
+        los[i] = (rx[i] - sat[i]) / out.range;
+    }
+    for (int i = 0; i < 3; ++i) {
+        out.losNed[i] = r[i][0] * los[0] + r[i][1] * los[1] + r[i][2] * los[2];
+    }
+    out.elevationDeg = std::asin(out.losNed[2]) / DEG;
+    return out;
+}
+
+TEST_F(GeneratorEpoch, PseudorangeAndDopplerAgreeWithIndependentGeometry)
+{
+    IonoRecord rec{};
+    rec.header.week = ALMANAC_WEEK;
+    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
+    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
+    std::memcpy(rec.alpha, alpha, sizeof(alpha));
+    std::memcpy(rec.beta, beta, sizeof(beta));
+    IonoStore iono;
+    iono.set(rec);
+
+    const double velNed[3] = {30.0, -20.0, 0.5};
+    const Tow t0 = epoch();
+    const SolutionMessage sol = makeSolution(LAT, LON, HEIGHT, t0, velNed);
+    double r[3][3];
+    ecefToNEDMatrix3x3(r, LAT * DEG, LON * DEG);
+    double velEcef[3];
+    for (int i = 0; i < 3; ++i) {
+        velEcef[i] = r[0][i] * velNed[0] + r[1][i] * velNed[1] + r[2][i] * velNed[2];
+    }
+
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.tropoModel = "NATO";
+    g.setConfig(c);
+    g.generate(sol, &ephemerides, nullptr, &iono);
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_GT(m.numObs, 4);
+
+    bool sawApproaching = false;
+    bool sawReceding = false;
+    for (int k = 0; k < m.numObs; ++k) {
+        const RangeObservation& o = m.obs[k];
+        SCOPED_TRACE(static_cast<int>(o.prn));
+        const EphemerisRecord& e = *ephemerides.get(o.prn);
+        const TrueRange now = trueRange(e, t0, sol.ant_pos_wgs, r);
+
+        Tropo nato("NATO");
+        const double tropo = nato.Tropo_nato(HEIGHT, now.elevationDeg);
+        const double ionoDelay =
+            klobucharIonoDelay(now.losNed, LAT * DEG, LON * DEG, t0.secondsOfWeek(), &rec);
+        EXPECT_NEAR(o.pr, now.range - C * now.clock + tropo + ionoDelay, 0.05);
+
+        // Doppler from the numerical derivative of that range along the receiver's path.
+        const double dt = 0.5;
+        double ahead[3];
+        double behind[3];
+        for (int i = 0; i < 3; ++i) {
+            ahead[i] = sol.ant_pos_wgs[i] + dt * velEcef[i];
+            behind[i] = sol.ant_pos_wgs[i] - dt * velEcef[i];
+        }
+        const TrueRange plus = trueRange(e, t0 + dt, ahead, r);
+        const TrueRange minus = trueRange(e, t0 - dt, behind, r);
+        const double rangeRate = (plus.range - minus.range) / (2.0 * dt);
+        const double clockDrift = (plus.clock - minus.clock) / (2.0 * dt);
+        const double doppler = -(rangeRate - C * clockDrift) / LAMBDA_L1;
+        EXPECT_NEAR(o.freq, doppler, 0.02);
+        // Positive while the satellite approaches (the range shrinks).
+        if (rangeRate < -10.0) {
+            EXPECT_GT(o.freq, 0.0);
+            sawApproaching = true;
+        } else if (rangeRate > 10.0) {
+            EXPECT_LT(o.freq, 0.0);
+            sawReceding = true;
+        }
+    }
+    EXPECT_TRUE(sawApproaching);
+    EXPECT_TRUE(sawReceding);
+}
+
+TEST(FillRangeMeasurement, ReceiverMovingAwayGivesNegativeDoppler)
+{
+    const MeasurementGenerator g;  // receiver clock terms all zero
+    SatelliteRecord rec{};
+    rec.reset();
+    rec.prn = 12;
+    rec.range = 2.2e7;
+    rec.rangeRate = 100.0;
+    rec.carriers[CARRIER_L1].cn0 = 50.0;
+    rec.carriers[CARRIER_L2].cn0 = 47.0;
+    for (std::uint32_t s = 0; s < 2; ++s) {
+        RangeObservation o{};
+        g.fillRangeMeasurement(rec, s, 7, 42.5, 0.0, &o);
+        EXPECT_NEAR(o.freq, -525.5, 0.01);
+        EXPECT_DOUBLE_EQ(o.freq, -100.0 / LAMBDA_L1);
+        EXPECT_EQ(o.channel, 7);
+        EXPECT_EQ(o.prn, 12);
+        EXPECT_EQ(o.state, 610);
+        EXPECT_EQ(o.syncFlags, 159);
+        EXPECT_FLOAT_EQ(o.locktime, 42.5f);
+        EXPECT_DOUBLE_EQ(o.pr, 2.2e7);
+        EXPECT_DOUBLE_EQ(o.carrierPhase, -2.2e7 / LAMBDA_L1);
+    }
+}
+
+TEST(FillRangeMeasurement, OverrideAgeScalesTheRates)
+{
+    const MeasurementGenerator g;
+    SatelliteRecord rec{};
+    rec.reset();
+    rec.range = 2.0e7;
+    rec.clockBias = 1e-6;
+    rec.rangeBias = 3.0;
+    rec.rangeBiasRate = 0.5;
+    rec.ionoDelay = 4.0;
+    rec.ionoRate = 0.25;
+    rec.carriers[CARRIER_L2].phaseOffset = 0.125;
+    RangeObservation o{};
+    g.fillRangeMeasurement(rec, 2, 0, 0.0, 2.0, &o);
+    const double rho = 2.0e7 - C * 1e-6;
+    EXPECT_DOUBLE_EQ(o.pr, rho + 3.0 + 2.0 * 0.5 + GAMMA_L2 * (4.0 + 2.0 * 0.25));
+    EXPECT_DOUBLE_EQ(o.freq, -(0.5 - GAMMA_L2 * 0.25) / 0.24421021342456825);
+    EXPECT_DOUBLE_EQ(o.carrierPhase,
+                     -(rho + 2.0 * 0.5 - GAMMA_L2 * 2.0 * 0.25) / 0.24421021342456825 + 0.125);
+}
+
+TEST(FillRangeMeasurement, UnknownSignalWritesNothing)
+{
+    const MeasurementGenerator g;
+    SatelliteRecord rec{};
+    rec.reset();
+    rec.prn = 3;
+    RangeObservation o{};
+    o.prn = 99;
+    g.fillRangeMeasurement(rec, 3, 0, 0.0, 0.0, &o);
+    EXPECT_EQ(o.prn, 99);
+    g.fillRangeMeasurement(rec, 0, 0, 0.0, 0.0, nullptr);
+}
+
+}  // namespace
+}  // namespace pelmor
