@@ -45,13 +45,13 @@ echo "exports ok: $(echo "$exports" | tr '\n' ' ')"
 
 export WINEPREFIX=$top/$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # wine's helpers inherit the output pipe: start them detached and stop them at the end.
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
 
 work=$top/$out/winetest
 rm -rf "$work"; mkdir -p "$work"
-cp "$bin"/*.exe "$dll" "$work"/
+cp "$out/apps/pelmor-run.exe" "$out/tests/windows/dll_probe.exe" "$dll" "$work"/
 printf 'outputRngDataIntvlMs = 100\ncsvFile = m.csv\n' >"$work/no_almanac.txt"
 printf 'outputRngDataIntvlMs = 100\nAlmanac_File = missing.txt\n' >"$work/bad_almanac.txt"
 (cd "$work" && timeout 120 wine dll_probe.exe pelmor.dll \
@@ -63,7 +63,7 @@ if [ -x build/apps/pelmor-run ] && [ -d examples/static ]; then
     lin=$top/$out/example-linux win=$top/$out/example-wine
     rm -rf "$lin" "$win"; cp -r examples/static "$lin"; cp -r examples/static "$win"
     (cd "$lin" && "$top/build/apps/pelmor-run" settings.txt >/dev/null)
-    cp "$bin"/pelmor-run.exe "$dll" "$win"/
+    cp "$out/apps/pelmor-run.exe" "$dll" "$win"/
     (cd "$win" && timeout 600 wine pelmor-run.exe settings.txt </dev/null >/dev/null)
     for f in "$lin"/*.csv; do
         name=$(basename "$f")

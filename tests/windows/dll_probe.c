@@ -37,13 +37,13 @@ int main(int argc, char** argv)
         printf("cannot load the DLL\n0 passed, 1 failed\n");
         return 1;
     }
-    go = (GoFn)(void*)GetProcAddress(dll, "pelmor_go");
-    text = (TextFn)(void*)GetProcAddress(dll, "getZelErrorText");
-    gps = (GpsTimeFn)(void*)GetProcAddress(dll, "toGPSTime");
+    go = (GoFn)(void (*)(void))GetProcAddress(dll, "pelmor_go");
+    text = (TextFn)(void (*)(void))GetProcAddress(dll, "getZelErrorText");
+    gps = (GpsTimeFn)(void (*)(void))GetProcAddress(dll, "toGPSTime");
     check(go != NULL && text != NULL && gps != NULL, "exports by name");
-    check((void*)GetProcAddress(dll, MAKEINTRESOURCEA(1)) == (void*)text, "ordinal 1 is getZelErrorText");
-    check((void*)GetProcAddress(dll, MAKEINTRESOURCEA(2)) == (void*)go, "ordinal 2 is pelmor_go");
-    check((void*)GetProcAddress(dll, MAKEINTRESOURCEA(3)) == (void*)gps, "ordinal 3 is toGPSTime");
+    check((TextFn)(void (*)(void))GetProcAddress(dll, MAKEINTRESOURCEA(1)) == text, "ordinal 1 is getZelErrorText");
+    check((GoFn)(void (*)(void))GetProcAddress(dll, MAKEINTRESOURCEA(2)) == go, "ordinal 2 is pelmor_go");
+    check((GpsTimeFn)(void (*)(void))GetProcAddress(dll, MAKEINTRESOURCEA(3)) == gps, "ordinal 3 is toGPSTime");
     if (go == NULL || text == NULL || gps == NULL) {
         printf("%d passed, %d failed\n", passed, failed);
         return 1;
