@@ -1,0 +1,150 @@
+// Subframe timing, refusal rules and the TLM/HOW words.
+// SPDX-License-Identifier: MIT
+#include "signal/subframe_builder.h"
+
+#include "nav_test_support.h"
+#include "signal/nav_message_generator.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmor {
+namespace {
+
+using navtest::sourceData;
+
+AlmanacRecord testAlmanac(std::uint8_t prn)
+{
+    AlmanacRecord a{};
+    a.header.week = 1500;
+    a.header.seconds = 61440;
+    a.header.prn = prn;
+    a.svId = prn;
+    a.week = 1500;
+    a.toa = 61440;
+    a.e = 0.01f;
+    a.i0 = 0.95;
+    a.sqrtA = 5153.6;
+    return a;
+}
+
+struct Fixture
+{
+    NavMessageGenerator gen;
+    explicit Fixture(std::uint8_t prn = 3)
+    {
+        const AlmanacRecord a = testAlmanac(prn);
+        gen.setEphemeris(navtest::ephemerisFrom(a));
+        gen.setAlmanac(a);
+    }
+    const Subframe* last(std::uint32_t prn = 3) { return gen.getQueue(prn)->back(); }
+};
+
+std::uint32_t howTowCount(const Subframe& s)
+{
+    return sourceData(s.words[1], s.words[0]) >> 7;
+}
+
+std::uint32_t subframeIdOf(const Subframe& s)
+{
+    return (sourceData(s.words[1], s.words[0]) >> 2) & 7u;
+}
+
+TEST(BuildSubframe, TimingAtKnownInstants)
+{
+    struct Case
+    {
+        const char* name;
+        double sow;
+        std::uint32_t towCount;
+        std::uint32_t subframeId;
+        std::uint32_t howCount;
+    };
+    const Case cases[] = {
+        {"week_start",    0.0,      0,      1, 1},
+        {"last_of_frame", 29.9,     4,      5, 5},
+        {"next_frame",    30.0,     5,      1, 6},
+        {"last_of_week",  604799.0, 100799, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, c.sow)));
+        const Subframe& s = *f.last();
+        EXPECT_EQ(s.prn, 3u);
+        EXPECT_EQ(s.week, 1500u);
+        EXPECT_EQ(s.towCount, c.towCount);
+        EXPECT_EQ(s.firstBit, c.towCount * 300u);
+        EXPECT_EQ(subframeIdOf(s), c.subframeId);
+        EXPECT_EQ(howTowCount(s), c.howCount);
+        // Preamble sent uncomplemented, TLM word ends with the bits 01 before its parity.
+        EXPECT_EQ(s.words[0] >> 22, 0x8Bu);
+        EXPECT_EQ((s.words[0] >> 6) & 3u, 1u);
+    }
+}
+
+TEST(BuildSubframe, WeekNumberField)
+{
+    Fixture f;
+    ASSERT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 0.0)));
+    const Subframe& s = *f.last();
+    EXPECT_EQ(sourceData(s.words[2], s.words[1]) >> 14, 476u);
+}
+
+TEST(BuildSubframe, OncePerIntervalInTimeOrder)
+{
+    Fixture f;
+    EXPECT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 100.0)));
+    EXPECT_FALSE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 100.5)));
+    EXPECT_FALSE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 90.0)));
+    EXPECT_EQ(f.gen.getQueue(3)->size(), 1u);
+    EXPECT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 102.0)));
+    EXPECT_EQ(f.gen.getQueue(3)->size(), 2u);
+}
+
+TEST(BuildSubframe, RefusesWithoutOwnData)
+{
+    NavMessageGenerator gen;
+    const AlmanacRecord a = testAlmanac(3);
+    gen.setEphemeris(navtest::ephemerisFrom(a));
+    EXPECT_FALSE(gen.buildSubframe(3, Tow(std::int16_t{1500}, 0.0)));  // no almanac of its own
+    gen.setAlmanac(testAlmanac(4));
+    EXPECT_FALSE(gen.buildSubframe(3, Tow(std::int16_t{1500}, 0.0)));
+    EXPECT_FALSE(gen.buildSubframe(4, Tow(std::int16_t{1500}, 0.0)));  // no ephemeris
+    EXPECT_FALSE(gen.buildSubframe(0, Tow(std::int16_t{1500}, 0.0)));
+    EXPECT_FALSE(gen.buildSubframe(33, Tow(std::int16_t{1500}, 0.0)));
+    EXPECT_TRUE(gen.getQueue(3)->empty());
+    gen.setAlmanac(a);
+    EXPECT_TRUE(gen.buildSubframe(3, Tow(std::int16_t{1500}, 0.0)));
+}
+
+TEST(BuildSubframe, EveryWordPassesParityAndWordTenEndsInZeros)
+{
+    Fixture f;
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 6.0 * k)));
+        const Subframe& s = *f.last();
+        for (int n = 1; n < 10; ++n) {
+            const std::uint32_t prev = s.words[n - 1];
+            const BitField data(sourceData(s.words[n], prev), 24);
+            EXPECT_EQ(wordParity(data, (prev >> 1) & 1u, prev & 1u), s.words[n]);
+        }
+        EXPECT_EQ(s.words[1] & 3u, 0u);
+        EXPECT_EQ(s.words[9] & 3u, 0u);
+    }
+}
+
+TEST(Subframe, OrderByWeekThenCount)
+{
+    const Subframe a(1, Tow(std::int16_t{1500}, 12.0));
+    const Subframe b(2, Tow(std::int16_t{1500}, 17.9));
+    const Subframe c(1, Tow(std::int16_t{1501}, 0.0));
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a < c);
+    EXPECT_TRUE(c >= a);
+    EXPECT_TRUE(a <= b);
+    EXPECT_FALSE(a > b);
+    EXPECT_TRUE(a != c);
+}
+
+}  // namespace
+}  // namespace pelmor
