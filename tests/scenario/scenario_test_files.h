@@ -1,0 +1,56 @@
+// Temporary files for the reader tests, named after the running test so parallel runs do not meet.
+// SPDX-License-Identifier: MIT
+#ifndef PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
+#define PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace pelmor {
+namespace testing_files {
+
+/// A file in the test temporary folder, removed when the object goes.
+class TempFile
+{
+public:
+    explicit TempFile(const std::string& tag)
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag;
+        for (char& c : name) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        path_ = ::testing::TempDir() + "pelmor_" + name + ".txt";
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    /// Writes text as it is (binary: NUL bytes and line ends kept) and returns the path.
+    const std::string& write(const std::string& text) const
+    {
+        std::ofstream(path_, std::ios::binary) << text;
+        return path_;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+/// The whole content of a file.
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace testing_files
+}  // namespace pelmor
+
+#endif  // PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H

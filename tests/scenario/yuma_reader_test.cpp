@@ -1,0 +1,421 @@
+// Reading YUMA almanacs: real published files, week roll-over, and malformed input.
+// SPDX-License-Identifier: MIT
+#include "scenario/yuma_reader.h"
+
+#include "scenario/pelmor_exception.h"
+#include "scenario_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pelmor {
+namespace {
+
+using testing_files::TempFile;
+
+const std::string ALMANAC_DIR = std::string(TEST_DATA_DIR) + "/almanac/";
+
+// One entry as the published files write it; the values are those of PRN 01, week 38 (2020).
+struct EntryText
+{
+    std::string id = "01";
+    std::string health = "000";
+    std::string e = "0.9250164032E-002";
+    std::string toa = "503808.0000";
+    std::string i0 = "0.9785563052";
+    std::string omegaDot = "-0.7771752296E-008";
+    std::string sqrtA = "5153.594238";
+    std::string omega0 = "-0.5806106047E+000";
+    std::string omega = "0.758720904";
+    std::string m0 = "0.2779790776E+001";
+    std::string af0 = "-0.2508163452E-003";
+    std::string af1 = "-0.1091393642E-010";
+    std::string week = "38";
+
+    std::string text(int lines = 13) const
+    {
+        const std::string rows[13] = {
+            "ID:                         " + id,    "Health:                     " + health,
+            "Eccentricity:               " + e,     "Time of Applicability(s):  " + toa,
+            "Orbital Inclination(rad):   " + i0,    "Rate of Right Ascen(r/s):  " + omegaDot,
+            "SQRT(A)  (m 1/2):           " + sqrtA, "Right Ascen at Week(rad):  " + omega0,
+            "Argument of Perigee(rad):   " + omega, "Mean Anom(rad):             " + m0,
+            "Af0(s):                    " + af0,    "Af1(s/s):                  " + af1,
+            "week:                        " + week,
+        };
+        std::string s = "******** Week " + week + " almanac for PRN-" + id + " ********\n";
+        for (int i = 0; i < lines; ++i) {
+            s += rows[i] + "\n";
+        }
+        return s + (lines == 13 ? "\n" : "");
+    }
+};
+
+EntryText entryFor(const std::string& id)
+{
+    EntryText t;
+    t.id = id;
+    return t;
+}
+
+// The values of a published file parsed independently of the reader (label, colon, number).
+struct PlainEntry
+{
+    double v[13];
+};
+
+std::vector<PlainEntry> parsePlainly(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<PlainEntry> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '*') {
+            continue;
+        }
+        PlainEntry p{};
+        for (double& v : p.v) {
+            std::getline(in, line);
+            v = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+struct PublishedFile
+{
+    const char* name;
+    const char* file;
+    int fullWeek;
+    int entries;
+    std::vector<int> absent;
+    std::vector<int> unhealthy;  // health 63
+};
+
+// Weeks, counts and the absent and unhealthy satellites: ../shared/data/SOURCES.md.
+const PublishedFile PUBLISHED[] = {
+    {"wk1401", "yuma_wk1401_toa319488_2006-11-15.txt", 1401, 30, {12, 32}, {5, 15}},
+    {"wk1843", "yuma_wk1843_toa319488_2015-05-06.txt", 1843, 31, {8},      {}     },
+    {"wk2086", "yuma_wk2086_toa503808_2020-01-03.txt", 2086, 31, {18},     {4}    },
+};
+
+TEST(YumaReader, PublishedFilesReadInFull)
+{
+    for (const PublishedFile& f : PUBLISHED) {
+        SCOPED_TRACE(f.name);
+        const std::string path = ALMANAC_DIR + f.file;
+        AlmanacStore store;
+        ASSERT_EQ(readYumaAlmanac(f.fullWeek, path.c_str(), &store), 1);
+
+        const std::vector<PlainEntry> plain = parsePlainly(path);
+        ASSERT_EQ(static_cast<int>(plain.size()), f.entries);
+        for (const PlainEntry& p : plain) {
+            const int prn = static_cast<int>(p.v[0]);
+            SCOPED_TRACE(prn);
+            const AlmanacRecord* r = store.get(static_cast<std::uint8_t>(prn));
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->svId, prn);
+            EXPECT_EQ(r->health, static_cast<int>(p.v[1]));
+            EXPECT_EQ(r->e, static_cast<float>(p.v[2]));
+            EXPECT_EQ(r->toa, static_cast<std::uint32_t>(p.v[3]));
+            EXPECT_EQ(r->i0, p.v[4]);
+            EXPECT_EQ(r->OmegaDot, static_cast<float>(p.v[5]));
+            EXPECT_EQ(r->sqrtA, p.v[6]);
+            EXPECT_EQ(r->Omega0, p.v[7]);
+            EXPECT_EQ(r->omega, p.v[8]);
+            EXPECT_EQ(r->M0, p.v[9]);
+            EXPECT_EQ(r->af0, static_cast<float>(p.v[10]));
+            EXPECT_EQ(r->af1, static_cast<float>(p.v[11]));
+            EXPECT_EQ(r->week, f.fullWeek);
+            EXPECT_EQ(r->header.week, f.fullWeek);
+            EXPECT_EQ(r->header.seconds, r->toa);
+            EXPECT_EQ(r->header.prn, prn);
+        }
+        for (int prn : f.absent) {
+            EXPECT_EQ(store.get(static_cast<std::uint8_t>(prn)), nullptr) << prn;
+        }
+        for (int prn : f.unhealthy) {
+            ASSERT_NE(store.get(static_cast<std::uint8_t>(prn)), nullptr) << prn;
+            EXPECT_EQ(store.get(static_cast<std::uint8_t>(prn))->health, 63) << prn;
+        }
+    }
+}
+
+TEST(YumaReader, PublishedValuesAsPrinted)
+{
+    // PRN 01 of the 2020 file, digits as printed there.
+    AlmanacStore store;
+    const std::string path = ALMANAC_DIR + "yuma_wk2086_toa503808_2020-01-03.txt";
+    ASSERT_EQ(readYumaAlmanac(2086, path.c_str(), &store), 1);
+    const AlmanacRecord* r = store.get(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->e, 0.009250164032F);
+    EXPECT_EQ(r->toa, 503808U);
+    EXPECT_DOUBLE_EQ(r->sqrtA, 5153.594238);
+    EXPECT_DOUBLE_EQ(r->M0, 2.779790776);
+    EXPECT_FLOAT_EQ(r->af0, -0.2508163452E-3F);
+    EXPECT_EQ(r->week, 2086);
+}
+
+struct RolloverCase
+{
+    const char* name;
+    const char* file;
+    int referenceWeek;
+    int wantWeek;
+};
+
+// Weeks in the files: 377 (2006), 819 (2015), 38 (2020).
+const RolloverCase PUBLISHED_ROLLOVER[] = {
+    {"wk377_ref900_below_1024", "yuma_wk1401_toa319488_2006-11-15.txt", 900,  377 },
+    {"wk377_ref1401",           "yuma_wk1401_toa319488_2006-11-15.txt", 1401, 1401},
+    {"wk377_ref1913_gap_512",   "yuma_wk1401_toa319488_2006-11-15.txt", 1913, 1401},
+    {"wk377_ref1914_after_ref", "yuma_wk1401_toa319488_2006-11-15.txt", 1914, 2425},
+    {"wk377_ref3000_third_era", "yuma_wk1401_toa319488_2006-11-15.txt", 3000, 3449},
+    {"wk819_ref2086",           "yuma_wk1843_toa319488_2015-05-06.txt", 2086, 1843},
+    {"wk38_ref1024",            "yuma_wk2086_toa503808_2020-01-03.txt", 1024, 1062},
+    {"wk38_ref1023_below_1024", "yuma_wk2086_toa503808_2020-01-03.txt", 1023, 38  },
+    {"wk38_ref2086",            "yuma_wk2086_toa503808_2020-01-03.txt", 2086, 2086},
+};
+
+TEST(YumaReader, PublishedWeekRollover)
+{
+    for (const RolloverCase& c : PUBLISHED_ROLLOVER) {
+        SCOPED_TRACE(c.name);
+        AlmanacStore store;
+        const std::string path = ALMANAC_DIR + c.file;
+        ASSERT_EQ(readYumaAlmanac(c.referenceWeek, path.c_str(), &store), 1);
+        for (int prn = 1; prn <= 32; ++prn) {
+            const AlmanacRecord* r = store.get(static_cast<std::uint8_t>(prn));
+            if (r != nullptr) {
+                EXPECT_EQ(r->week, c.wantWeek) << prn;
+                EXPECT_EQ(r->header.week, c.wantWeek) << prn;
+            }
+        }
+    }
+}
+
+struct WeekCase
+{
+    const char* name;
+    const char* weekText;  // as the file writes it
+    int referenceWeek;
+    int wantWeek;
+};
+
+const WeekCase FIXTURE_ROLLOVER[] = {
+    {"wk152_ref2200",       "152",  2200, 2200},
+    {"wk100_ref2200",       "100",  2200, 2148},
+    {"wk1023_ref2047",      "1023", 2047, 2047},
+    {"wk1530_kept",         "1530", 2600, 1530},
+    {"wk0_ref1536_gap_512", "0",    1536, 1024},
+    {"wk0_ref1537",         "0",    1537, 2048},
+};
+
+TEST(YumaReader, WeekRolloverRule)
+{
+    TempFile file("alm");
+    for (const WeekCase& c : FIXTURE_ROLLOVER) {
+        SCOPED_TRACE(c.name);
+        EntryText t;
+        t.week = c.weekText;
+        AlmanacStore store;
+        ASSERT_EQ(readYumaAlmanac(c.referenceWeek, file.write(t.text()).c_str(), &store), 1);
+        ASSERT_NE(store.get(1), nullptr);
+        EXPECT_EQ(store.get(1)->week, c.wantWeek);
+    }
+}
+
+TEST(YumaReader, LaterEntryOfOneSvReplacesEarlierAndStoreIsNotCleared)
+{
+    TempFile file("alm");
+    EntryText first = entryFor("02");
+    EntryText second = entryFor("02");
+    second.toa = "61440";
+    AlmanacStore store;
+    EntryText other = entryFor("07");
+    ASSERT_EQ(readYumaAlmanac(2086, file.write(other.text()).c_str(), &store), 1);
+    ASSERT_EQ(readYumaAlmanac(2086, file.write(first.text() + second.text()).c_str(), &store), 1);
+    ASSERT_NE(store.get(2), nullptr);
+    EXPECT_EQ(store.get(2)->toa, 61440U);
+    EXPECT_NE(store.get(7), nullptr);
+}
+
+TEST(YumaReader, MissingValueKeepsPreviousEntrysValue)
+{
+    // A value line without a colon is not read: the entry keeps the previous entry's value.
+    EntryText a = entryFor("03");
+    a.af1 = "0.5E-011";
+    EntryText b = entryFor("04");
+    std::string bText = b.text();
+    bText.replace(bText.find("Af1(s/s):"), 9, "Af1(s/s) ");
+    TempFile file("alm");
+    AlmanacStore store;
+    ASSERT_EQ(readYumaAlmanac(2086, file.write(a.text() + bText).c_str(), &store), 1);
+    ASSERT_NE(store.get(4), nullptr);
+    EXPECT_FLOAT_EQ(store.get(4)->af1, 0.5E-11F);
+}
+
+// What a malformed file gives: an exception (code 5 "Almanac_File") or a result and the PRNs
+// found in the store afterwards.
+struct BadInputCase
+{
+    const char* name;
+    std::string text;
+    bool throws;
+    int result;
+    std::vector<int> stored;
+};
+
+std::string withValue(EntryText t, std::string EntryText::*field, const std::string& value)
+{
+    t.*field = value;
+    return t.text();
+}
+
+std::string withoutColon(std::string text, const std::string& label)
+{
+    text[text.find(label) + label.size() - 1] = ' ';
+    return text;
+}
+
+BadInputCase throwing(const char* name, std::string text)
+{
+    return {name, std::move(text), true, 0, {}};
+}
+
+BadInputCase reading(const char* name, std::string text, int result, std::vector<int> stored)
+{
+    return {name, std::move(text), false, result, std::move(stored)};
+}
+
+std::vector<BadInputCase> badInputCases()
+{
+    const std::string ok2 = entryFor("02").text();
+    const std::string longLine(1 << 20, 'A');
+    const std::string nulBeforeEntry("\0\0binary\0\n", 10);
+    std::string nulAfterColon = entryFor("01").text();
+    nulAfterColon.replace(nulAfterColon.find("0.9785563052"), 1, std::string(1, '\0'));
+    std::string longLabel = entryFor("01").text();
+    longLabel.replace(0, longLabel.find("Health:"), "*\n" + longLine + ": 5\n");
+    const std::string crlf =
+        "*\r\nID: 05\r\nHealth: 0\r\nE: 0.01\r\nToa: 61440\r\nI: 0.96\r\nOmegaDot: -7.9E-9\r\n"
+        "SqrtA: 5153.6\r\nOmega0: 1.0\r\nw: 0.5\r\nM0: 0.2\r\naf0: 1E-5\r\naf1: 0\r\nweek: 38\r\n";
+    const EntryText e1 = entryFor("01");
+
+    std::vector<BadInputCase> c;
+    c.push_back(throwing("letters_in_eccentricity", withValue(e1, &EntryText::e, "abc")));
+    c.push_back(throwing("letters_in_sv_id", withValue(e1, &EntryText::id, "x1")));
+    c.push_back(throwing("empty_value", withValue(e1, &EntryText::toa, "")));
+    c.push_back(throwing("nan_value", withValue(e1, &EntryText::m0, "nan")));
+    c.push_back(throwing("sv_id_beyond_16_bits", withValue(e1, &EntryText::id, "65537")));
+    c.push_back(throwing("negative_sv_id", withValue(e1, &EntryText::id, "-1")));
+    c.push_back(throwing("nul_after_colon", nulAfterColon));
+    c.push_back(reading("empty_file", "", 0, {}));
+    c.push_back(reading("no_entry_opener", "ID: 01\nHealth: 000\n", 0, {}));
+    c.push_back(
+        reading("only_asterisk_lines", "*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n", 0, {}));
+    c.push_back(reading("sv_id_0", entryFor("0").text(), 1, {}));
+    c.push_back(reading("sv_id_33", entryFor("33").text(), 1, {}));
+    // 257 is 1 in its low byte; the full number decides.
+    c.push_back(reading("sv_id_257_is_not_prn_1", entryFor("257").text(), 1, {}));
+    c.push_back(reading("sv_ids_0_33_257_then_2",
+                        entryFor("0").text() + entryFor("33").text() + entryFor("257").text() + ok2,
+                        1, {2}));
+    c.push_back(reading("missing_colon", withoutColon(e1.text(), "Af0(s):") + ok2, 1, {1, 2}));
+    c.push_back(reading("truncated_after_seven_lines", e1.text(7), 1, {1}));
+    // Ended before the sqrt(A) line: no usable orbit, so not an entry.
+    c.push_back(reading("truncated_after_five_lines", e1.text(5), 0, {}));
+    c.push_back(reading("eccentricity_one", withValue(e1, &EntryText::e, "1.0") + ok2, 1, {2}));
+    c.push_back(reading("eccentricity_negative", withValue(e1, &EntryText::e, "-0.01"), 0, {}));
+    c.push_back(reading("sqrt_a_zero", withValue(e1, &EntryText::sqrtA, "0.0") + ok2, 1, {2}));
+    c.push_back(reading("sqrt_a_negative", withValue(e1, &EntryText::sqrtA, "-5153.6"), 0, {}));
+    c.push_back(
+        reading("megabyte_line_between_entries", e1.text() + longLine + "\n" + ok2, 1, {1, 2}));
+    // The long label is read in pieces: they take the 13 value lines, so the first entry has no
+    // orbit, and the lines after the pieces are skipped up to the next opener.
+    c.push_back(reading("megabyte_label_inside_entry", longLabel + ok2, 1, {2}));
+    c.push_back(reading("nul_bytes_before_entry", nulBeforeEntry + ok2, 1, {2}));
+    c.push_back(reading("crlf_line_ends", crlf, 1, {5}));
+    return c;
+}
+
+TEST(YumaReader, BadInput)
+{
+    TempFile file("alm");
+    for (const BadInputCase& c : badInputCases()) {
+        SCOPED_TRACE(c.name);
+        AlmanacStore store;
+        const std::string& path = file.write(c.text);
+        if (c.throws) {
+            try {
+                readYumaAlmanac(2086, path.c_str(), &store);
+                ADD_FAILURE() << "no exception";
+            } catch (const PelmorException& e) {
+                EXPECT_EQ(e.getCode(), 5);
+                EXPECT_EQ(e.getText(), "Almanac_File");
+            }
+            continue;
+        }
+        EXPECT_EQ(readYumaAlmanac(2086, path.c_str(), &store), c.result);
+        for (int prn = 0; prn <= 33; ++prn) {
+            const bool want = std::find(c.stored.begin(), c.stored.end(), prn) != c.stored.end();
+            EXPECT_EQ(store.get(static_cast<std::uint8_t>(prn)) != nullptr, want) << prn;
+        }
+    }
+}
+
+TEST(YumaReader, EntriesBeforeAFailureStay)
+{
+    TempFile file("alm");
+    const std::string text =
+        entryFor("06").text() + withValue(entryFor("07"), &EntryText::health, "bad");
+    AlmanacStore store;
+    EXPECT_THROW(readYumaAlmanac(2086, file.write(text).c_str(), &store), PelmorException);
+    EXPECT_NE(store.get(6), nullptr);
+}
+
+TEST(YumaReader, TruncatedEntryKeepsWorkingValues)
+{
+    // Seven lines read; M0 and the clock terms keep the working record's zero.
+    TempFile file("alm");
+    AlmanacStore store;
+    ASSERT_EQ(readYumaAlmanac(2086, file.write(entryFor("01").text(7)).c_str(), &store), 1);
+    const AlmanacRecord* r = store.get(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->sqrtA, 5153.594238);
+    EXPECT_EQ(r->M0, 0.0);
+    EXPECT_EQ(r->af0, 0.0F);
+    EXPECT_EQ(r->week, 2048);  // week line missing: 0, brought next to the reference week
+}
+
+TEST(YumaReader, UnopenableFileGivesZero)
+{
+    AlmanacStore store;
+    EXPECT_EQ(readYumaAlmanac(2086, "/nonexistent/dir/almanac.txt", &store), 0);
+}
+
+TEST(YumaReader, FieldReaderResults)
+{
+    TempFile file("field");
+    file.write("ID: 17\nno colon here\n");
+    std::FILE* f = std::fopen(file.path().c_str(), "rt");
+    ASSERT_NE(f, nullptr);
+    unsigned short id = 99;
+    EXPECT_EQ(readYumaField(f, "%hu", &id), 1);
+    EXPECT_EQ(id, 17);
+    EXPECT_EQ(readYumaField(f, "%hu", &id), 0);
+    EXPECT_EQ(id, 17);
+    EXPECT_EQ(readYumaField(f, "%hu", &id), 0);  // end of file
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace pelmor
