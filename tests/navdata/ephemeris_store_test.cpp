@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "navdata/ephemeris_store.h"
 
-#include <gtest/gtest.h>
-
 #include "navdata/almanac_store.h"
 #include "navdata/iono_store.h"
+
+#include <gtest/gtest.h>
 
 namespace pelmor {
 namespace {
@@ -67,6 +67,19 @@ TEST(EphemerisStore, ThreeRecordsAtOneTime)
     EXPECT_EQ(s.get(7)->IODC, 2);
     EXPECT_EQ(s.getByIode(7, 4)->IODC, 4);
     EXPECT_EQ(s.getByIode(7, 3), nullptr);
+}
+
+TEST(EphemerisStore, FirstRecordLeavesPreviousEmptyAndCopiesKeepBoth)
+{
+    EphemerisStore s;
+    ASSERT_TRUE(s.add(eph(3, 1, 2000, 100)));
+    EXPECT_EQ(s.getAt(3, WeekSec{2000, 99}), nullptr);  // no previous behind the current
+    ASSERT_TRUE(s.add(eph(3, 2, 2000, 100)));           // an equal time is accepted
+    EXPECT_EQ(s.get(3)->IODC, 2);
+    const EphemerisStore copy = s;
+    EXPECT_EQ(copy.get(3)->IODC, 2);
+    ASSERT_NE(copy.getByIode(3, 1), nullptr);
+    EXPECT_EQ(copy.getByIode(3, 1)->IODC, 1);
 }
 
 TEST(AlmanacStore, FilesBySvIdNotHeader)
