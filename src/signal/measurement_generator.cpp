@@ -24,32 +24,24 @@ constexpr double GAMMA_L1_L2 = 1.6469444444444445;
 constexpr double GAMMA_L1_L5 = 1.7932703213610053;
 constexpr double L2_CN0_STEP_DB = 3.0;
 
-// Detaches a message from the generator's storage, so that nothing the message does frees it.
-void detach(RangeMeasMessage& m)
-{
-    m.numObs = 0;
-    m.obs = nullptr;
-}
-
 }  // namespace
 
 MeasurementGenerator::MeasurementGenerator()
 {
+    std::memset(static_cast<void*>(obsBuffers_), 0, sizeof(obsBuffers_));
     for (int s = 0; s < MEASUREMENT_SIGNAL_COUNT; ++s) {
         RangeMeasMessage& m = messages_[s];
         m.reset();
-        // The row belongs to the generator; the message only borrows it.
-        m.numObs = 0;
-        m.obs = obsBuffers_[s];
-        m.ownsObs = 0;
+        // The row belongs to the generator; the message only borrows it (ownsObs 0).
+        m.attachObs(obsBuffers_[s], OBSERVATIONS_PER_MESSAGE);
     }
-    std::memset(static_cast<void*>(obsBuffers_), 0, sizeof(obsBuffers_));
 }
 
 MeasurementGenerator::~MeasurementGenerator()
 {
+    // Detach first: no observations and no array, so the messages' destructors free nothing.
     for (RangeMeasMessage& m : messages_) {
-        detach(m);
+        m.attachObs(nullptr, 0);
     }
 }
 

@@ -98,7 +98,6 @@ void MeasurementGenerator::fillMessages(const SolutionMessage& receiver, double 
         m.dataTime = receiver.dataTime;
         m.codeType = static_cast<std::uint8_t>(s);
         m.numObs = 0;
-        m.obs = obs;
         if (((config_.signalMask >> s) & 1u) == 0) {
             continue;
         }

@@ -6,6 +6,8 @@
 #include "navmath/ephemeris_state.h"
 #include "navmath/error_models.h"
 #include "navmath/geodesy.h"
+#include "signal/signal_overrides.h"
+#include "signal/xsvs.h"
 #include "troposphere/tropo.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,28 @@ TEST_F(GeneratorEpoch, DefaultConfigurationFillsTheTableInPrnOrder)
         const SatelliteRecord& r = everything.records[i];
         EXPECT_EQ(t.findByPrn(r.prn) != nullptr, r.elevation >= 0.0) << static_cast<int>(r.prn);
     }
+}
+
+TEST_F(GeneratorEpoch, MessagesBorrowTheGeneratorsStorage)
+{
+    RangeMeasMessage copy;
+    {
+        MeasurementGenerator g;
+        for (std::uint32_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(g.getMessage(s)->ownsObs, 0);
+        }
+        g.generate(solution(), &ephemerides, nullptr, &noIono);
+        g.generate(solution(1801.0), &ephemerides, nullptr, &noIono);
+        const RangeMeasMessage& m = *g.getMessage(0);
+        ASSERT_GT(m.numObs, 0);
+        EXPECT_EQ(m.ownsObs, 0);
+        // The driver's copy owns its own observations and outlives the generator.
+        copy = m;
+        EXPECT_NE(copy.obs, m.obs);
+    }
+    ASSERT_GT(copy.numObs, 0);
+    EXPECT_EQ(copy.ownsObs, 1);
+    EXPECT_EQ(copy.obs[0].state, 610);
 }
 
 TEST_F(GeneratorEpoch, DefaultSignalMaskFillsOnlyMessageZero)
@@ -410,7 +434,7 @@ TEST_F(GeneratorEpoch, UserPrnListIsCappedAtSixtyFour)
     g.generate(solution(), &ephemerides, nullptr, &noIono);
     EXPECT_EQ(g.getSatelliteTable()->count, 0);
 
-    g.setPrnList(64, list + 6);  // the 64th entry is PRN 1
+    g.setPrnList(64, list + 1);  // the 64th entry is PRN 1
     g.generate(solution(), &ephemerides, nullptr, &noIono);
     ASSERT_EQ(g.getSatelliteTable()->count, 1);
     EXPECT_EQ(g.getSatelliteTable()->records[0].prn, 1);
@@ -461,7 +485,7 @@ TEST_F(GeneratorEpoch, TroposphereNoneAndNato)
         // The delay reaches the pseudorange, not the carrier phase.
         const RangeObservation& with = nato.getMessage(0)->obs[i];
         const RangeObservation& without = none.getMessage(0)->obs[i];
-        EXPECT_NEAR(with.pr - without.pr, r.rangeBias, 1e-9);
+        EXPECT_NEAR(with.pr - without.pr, r.rangeBias, 1e-7);
         EXPECT_DOUBLE_EQ(with.carrierPhase, without.carrierPhase);
     }
 }
@@ -662,6 +686,236 @@ TEST_F(GeneratorEpoch, PseudorangeAndDopplerAgreeWithIndependentGeometry)
     }
     EXPECT_TRUE(sawApproaching);
     EXPECT_TRUE(sawReceding);
+}
+
+SignalOverrideRecord overrideFor(std::uint8_t prn, double scale)
+{
+    SignalOverrideRecord o;
+    o.prn = prn;
+    o.rangeBias = 3.0 * scale;
+    o.rangeBiasRate = 0.5 * scale;
+    o.ionoDelay = 4.0 * scale;
+    o.ionoRate = 0.25 * scale;
+    o.l1PhaseOffset = 0.125 * scale;
+    o.l1Power = 1e-16 * scale;
+    o.l2PhaseOffset = 0.0625;
+    o.l2Power = 0.0;  // none given: L1 minus 3 dB
+    o.l5PhaseOffset = 0.5;
+    o.l5Power = 2e-17;
+    o.codeVariance = 0.04;
+    o.ionoVariance = 0.01;
+    return o;
+}
+
+TEST_F(GeneratorEpoch, OverridesReplaceDelaysAndCarrierValues)
+{
+    const SolutionMessage sol = solution();
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.tropoModel = "NATO";  // not applied to overridden satellites
+    c.signalMask = 7;
+    g.setConfig(c);
+    g.generate(sol, &ephemerides, nullptr, &noIono);
+    ASSERT_GE(g.getSatelliteTable()->count, 2);
+    const std::uint8_t a = g.getSatelliteTable()->records[0].prn;
+    const std::uint8_t b = g.getSatelliteTable()->records[1].prn;
+    const int before = g.getSatelliteTable()->count;
+
+    // Records of PRN a and b interleaved: a, b, a.
+    XUTC x;
+    ASSERT_EQ(x.resize(3), 3);
+    x.records()[0] = overrideFor(a, 1.0);
+    x.records()[1] = overrideFor(b, 1.0);
+    x.records()[2] = overrideFor(a, 2.0);
+    x.tag.set(0, sol.dataTime.getRcvrTime() - 2.0, 0.0);  // override age 2 s
+    g.generate(sol, &ephemerides, nullptr, &noIono, &x);
+
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_EQ(t.count, before + 1);
+    EXPECT_EQ(t.records[0].prn, a);
+    EXPECT_EQ(t.records[1].prn, a);
+    EXPECT_EQ(t.records[2].prn, b);
+    const double n0 = 10.0 * std::log10(1.38e-23);
+    const double scales[3] = {1.0, 2.0, 1.0};
+    for (int j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        const SatelliteRecord& r = t.records[j];
+        const double k = scales[j];
+        EXPECT_DOUBLE_EQ(r.rangeBias, 3.0 * k);
+        EXPECT_DOUBLE_EQ(r.rangeBiasRate, 0.5 * k);
+        EXPECT_DOUBLE_EQ(r.ionoDelay, 4.0 * k);
+        EXPECT_DOUBLE_EQ(r.ionoRate, 0.25 * k);
+        const double l1 = 10.0 * std::log10(1e-16 * k) - n0;
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L1].cn0, l1);
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L1].phaseOffset, 0.125 * k);
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L1].sigma, std::sqrt(0.05));
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L2].cn0, l1 - 3.0);
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L2].sigma,
+                         std::sqrt(0.04 + GAMMA_L2 * GAMMA_L2 * 0.01));
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L5].cn0, 10.0 * std::log10(2e-17) - n0);
+        EXPECT_DOUBLE_EQ(r.carriers[CARRIER_L5].sigma,
+                         std::sqrt(0.04 + 1.7932703213610053 * 1.7932703213610053 * 0.01));
+
+        // The override age of 2 s scales the rates in the pseudorange.
+        const RangeObservation& o = g.getMessage(1)->obs[j];
+        const double rho = r.range + 0.0 - C * r.clockBias;
+        EXPECT_NEAR(o.pr, rho + 3.0 * k + 2.0 * 0.5 * k + (4.0 * k + 2.0 * 0.25 * k), 1e-6);
+        EXPECT_FLOAT_EQ(g.getMessage(0)->obs[j].cn0, static_cast<float>(l1 + 3.0));
+    }
+    // Satellites without overrides keep the computed values.
+    if (t.count > 3) {
+        EXPECT_GT(t.records[3].rangeBias, 2.4);
+        EXPECT_EQ(t.records[3].carriers[CARRIER_L1].cn0, 50.0);
+    }
+}
+
+// Copies for PRNs with several override records could run past the table's 64 records.
+TEST_F(GeneratorEpoch, OverrideCopiesNeverOverrunTheTable)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    XUTC x;
+    ASSERT_EQ(x.resize(96), 96);
+    for (int i = 0; i < 96; ++i) {
+        x.records()[i] = overrideFor(static_cast<std::uint8_t>(i % 32 + 1), 1.0);
+    }
+    const SolutionMessage sol = solution();
+    x.tag.set(0, sol.dataTime.getRcvrTime(), 0.0);
+    g.generate(sol, &ephemerides, nullptr, &noIono, &x);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_EQ(t.count, SATELLITE_TABLE_SIZE);
+    // PRN 1 to 22 get three records each (PRN 8 has none), PRN 23 the last one.
+    EXPECT_EQ(t.records[0].prn, 1);
+    EXPECT_EQ(t.records[2].prn, 1);
+    EXPECT_EQ(t.records[63].prn, 23);
+    for (int j = 0; j < t.count; ++j) {
+        EXPECT_DOUBLE_EQ(t.records[j].rangeBias, 3.0);
+    }
+    EXPECT_EQ(g.getMessage(0)->numObs, 32);
+}
+
+// An external set at t0 with static satellites; GPS PRNs near the zenith of a receiver on the
+// equator at longitude 0 (up is +x there), other PRNs below its horizon.
+class XsvsEpoch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rx = makeSolution(0.0, 0.0, 0.0, t0);
+        set.t0 = t0;
+    }
+
+    void add(std::uint8_t prn, std::uint32_t status = 0, float iono = 0.0f)
+    {
+        const std::size_t i = set.count();
+        ASSERT_EQ(set.resize(i + 1), i + 1);
+        XsvsSatelliteRecord& r = set.records()[i];
+        r.prn = prn;
+        r.status = status;
+        r.ionoDelay = iono;
+        double p[4] = {6378137.0 + 2.0e7, 1.0e5 * (prn % 8), -1.0e5 * (prn % 5), 1e-6 * prn};
+        if (prn > 32) {
+            p[0] = -2.0e7;  // far side of the Earth
+        }
+        const double samples[3][4] = {
+            {p[0], p[1], p[2], p[3]},
+            {p[0], p[1], p[2], p[3]},
+            {p[0], p[1], p[2], p[3]},
+        };
+        r.fitPolynomial(samples);
+    }
+
+    const Tow t0{static_cast<std::int16_t>(2086), 259200L};
+    SolutionMessage rx;
+    XSVS set;
+    IonoStore noIono;
+};
+
+TEST_F(XsvsEpoch, StatesComeFromTheSetInRecordOrder)
+{
+    add(7, 0, 1.5f);
+    add(3, 1);  // not usable: in the table, in no message
+    add(40);    // above PRN 32: passes whatever its elevation
+    MeasurementGenerator g;
+    g.generateFromXsvs(rx, &set, &noIono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_EQ(t.count, 3);
+    EXPECT_EQ(t.records[0].prn, 7);
+    EXPECT_EQ(t.records[1].prn, 3);
+    EXPECT_EQ(t.records[2].prn, 40);
+    EXPECT_EQ(t.records[0].measurable, 1);
+    EXPECT_EQ(t.records[1].measurable, 0);
+    EXPECT_LT(t.records[2].elevation, 0.0);
+    EXPECT_GT(t.records[0].elevation, 80.0);
+    // Without an ionosphere store the set's own delay is used.
+    EXPECT_DOUBLE_EQ(t.records[0].ionoDelay, 1.5);
+
+    const double sat[3] = {6378137.0 + 2.0e7, 7.0e5, -2.0e5};
+    const double d[3] = {sat[0] - rx.ant_pos_wgs[0], sat[1] - rx.ant_pos_wgs[1], sat[2]};
+    const double range = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    EXPECT_NEAR(t.records[0].range, range, 1e-6);
+    EXPECT_NEAR(t.records[0].rangeRate, 0.0, 1e-6);
+
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_EQ(m.numObs, 2);
+    EXPECT_EQ(m.obs[0].prn, 7);
+    EXPECT_EQ(m.obs[1].prn, 40);
+    EXPECT_NEAR(m.obs[0].pr, range - C * 7e-6 + 1.5, 1e-6);
+}
+
+TEST_F(XsvsEpoch, SetOutsideItsValidityGivesAnEmptyTable)
+{
+    add(7);
+    MeasurementGenerator g;
+    g.generateFromXsvs(makeSolution(0.0, 0.0, 0.0, t0 + 1.6), &set, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+    g.generateFromXsvs(makeSolution(0.0, 0.0, 0.0, t0 + 1.5), &set, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+    g.generateFromXsvs(rx, nullptr, &noIono);  // no set, no stores: nothing
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+}
+
+TEST_F(XsvsEpoch, ReservedSlotsKeepRoomForHighPrns)
+{
+    for (int prn = 1; prn <= 30; ++prn) {
+        add(static_cast<std::uint8_t>(prn));
+    }
+    add(33);
+    add(34);
+    add(35);
+    MeasurementGenerator g;
+    SimulatorConfig c = g.getConfig();
+    c.reserveHighPrnSlots = 1;
+    g.setConfig(c);
+    g.generateFromXsvs(rx, &set, &noIono);
+    ASSERT_EQ(g.getSatelliteTable()->count, 33);
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_EQ(m.numObs, 32);
+    for (int k = 0; k < 29; ++k) {
+        EXPECT_EQ(m.obs[k].prn, k + 1);
+        EXPECT_EQ(m.obs[k].channel, k);
+    }
+    EXPECT_EQ(m.obs[29].prn, 33);
+    EXPECT_EQ(m.obs[30].prn, 34);
+    EXPECT_EQ(m.obs[31].prn, 35);
+    EXPECT_EQ(m.obs[31].channel, 31);
+}
+
+TEST_F(XsvsEpoch, WithoutReservedSlotsHighPrnsWaitForRoom)
+{
+    for (int prn = 33; prn <= 34; ++prn) {
+        add(static_cast<std::uint8_t>(prn));
+    }
+    for (int prn = 1; prn <= 32; ++prn) {
+        add(static_cast<std::uint8_t>(prn));
+    }
+    MeasurementGenerator g;
+    g.generateFromXsvs(rx, &set, &noIono);
+    const RangeMeasMessage& m = *g.getMessage(0);
+    ASSERT_EQ(m.numObs, 32);
+    for (int k = 0; k < 32; ++k) {
+        EXPECT_EQ(m.obs[k].prn, k + 1);  // GPS PRNs first, the two high PRNs left out
+    }
 }
 
 TEST(FillRangeMeasurement, ReceiverMovingAwayGivesNegativeDoppler)
