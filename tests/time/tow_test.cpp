@@ -94,14 +94,15 @@ TEST(Tow, Arithmetic)
         double frac;
     };
     const Case cases[] = {
-        {"into_next_week",       Tow(2048, 604799.5) + 1.0,           2049,                        0,            0.5   },
-        {"back_over_week_start", Tow(2049, 0.25) - 0.5,               2048,                        604799,       0.75  },
-        {"three_weeks_on",       Tow(2048, 0.0) + 1814400.0,          2051,                        0,            0.0   },
-        {"negative_double",      Tow(2048, 10.25) + -0.5,             2048,                        9,            0.75  },
-        {"long_add",             Tow(2048, 604799L) + 2L,             2049,                        1,            0.0   },
-        {"int_subtract",         Tow(2048, 0L) - 1,                   2047,                        604799,       0.0   },
-        {"precise_add",          Tow(2048, 0.5) + PreciseTime(604800, 0.75),                       2049,         1,      0.25},
-        {"precise_subtract",                      Tow(2048,             0.5) - PreciseTime(1.0),         2047, 604799, 0.5},
+        {"week_1000_minus_quarter", Tow(1000, 0L) - 0.25,                999,                            604799,       0.75  },
+        {"into_next_week",          Tow(2048, 604799.5) + 1.0,           2049,                           0,            0.5   },
+        {"back_over_week_start",    Tow(2049, 0.25) - 0.5,               2048,                           604799,       0.75  },
+        {"three_weeks_on",          Tow(2048, 0.0) + 1814400.0,          2051,                           0,            0.0   },
+        {"negative_double",         Tow(2048, 10.25) + -0.5,             2048,                           9,            0.75  },
+        {"long_add",                Tow(2048, 604799L) + 2L,             2049,                           1,            0.0   },
+        {"int_subtract",            Tow(2048, 0L) - 1,                   2047,                           604799,       0.0   },
+        {"precise_add",             Tow(2048, 0.5) + PreciseTime(604800, 0.75),                          2049,         1,      0.25},
+        {"precise_subtract",                         Tow(2048,                0.5) - PreciseTime(1.0),         2047, 604799, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
