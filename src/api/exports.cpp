@@ -1,13 +1,13 @@
 // The library's exported C entry points: run a scenario, fetch the last failure, GPS time.
 // SPDX-License-Identifier: MIT
-#include <cstdio>
-#include <cstring>
-#include <string>
-
 #include "navmath/calendar.h"
 #include "pelmor.h"
 #include "scenario/pelmor_exception.h"
 #include "scenario/scenario_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -58,6 +58,6 @@ extern "C" void PELMOR_CALL toGPSTime(int day,
                                       unsigned int* week,
                                       double* secondsOfWeek)
 {
-    pelmor::toGPSTime(
-        day, month, year, hour, minute, second, utcOffsetHours, leapSeconds, week, secondsOfWeek);
+    pelmor::toGPSTime(day, month, year, hour, minute, second, utcOffsetHours, leapSeconds, week,
+                      secondsOfWeek);
 }

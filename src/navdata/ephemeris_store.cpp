@@ -46,8 +46,7 @@ bool EphemerisStore::add(const EphemerisRecord& rec)
     }
     // Compares previous with current, not with rec: it only matters when two accepted records
     // share one reference time, and then the newest goes to previous.
-    if (previousValid
-        && EphTime(s.previous.header).value() >= EphTime(s.current.header).value()) {
+    if (previousValid && EphTime(s.previous.header).value() >= EphTime(s.current.header).value()) {
         s.previous = rec;
         return true;
     }

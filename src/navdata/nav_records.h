@@ -3,9 +3,9 @@
 #ifndef PELMOR_NAVDATA_NAV_RECORDS_H
 #define PELMOR_NAVDATA_NAV_RECORDS_H
 
-#include <cstdint>
-
 #include "navdata/week_time.h"
+
+#include <cstdint>
 
 namespace pelmor {
 
@@ -56,19 +56,19 @@ struct EphemerisRecord
 struct AlmanacRecord
 {
     NavRecordHeader header;
-    std::uint8_t svId;   ///< SV ID as read (low 8 bits)
-    std::int16_t week;   ///< almanac week after the roll-over fix
-    std::uint32_t toa;   ///< time of applicability, s of week
+    std::uint8_t svId;  ///< SV ID as read (low 8 bits)
+    std::int16_t week;  ///< almanac week after the roll-over fix
+    std::uint32_t toa;  ///< time of applicability, s of week
     float e;
-    double i0;           ///< full inclination, rad
-    float OmegaDot;      ///< rad/s
-    double sqrtA;        ///< m^(1/2)
-    double Omega0;       ///< rad
-    double omega;        ///< rad
-    double M0;           ///< rad
-    float af0;           ///< s
-    float af1;           ///< s/s
-    std::uint8_t health; ///< 0 = healthy
+    double i0;            ///< full inclination, rad
+    float OmegaDot;       ///< rad/s
+    double sqrtA;         ///< m^(1/2)
+    double Omega0;        ///< rad
+    double omega;         ///< rad
+    double M0;            ///< rad
+    float af0;            ///< s
+    float af1;            ///< s/s
+    std::uint8_t health;  ///< 0 = healthy
 };
 
 /// Klobuchar ionosphere coefficients, in the units the scenario settings give them.

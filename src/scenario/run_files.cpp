@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/run_files.h"
 
+#include "scenario/pelmor_exception.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include "scenario/pelmor_exception.h"
 
 namespace pelmor {
 
@@ -43,11 +43,15 @@ bool sameFile(const std::string& a, const std::string& b)
 void checkDistinctFiles(const ScenarioSettings& s)
 {
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
-        {"ephcsvFile", &s.ephcsvFile}, {"AGPSFile", &s.AGPSFile}, {"csvFile", &s.csvFile}};
+        {"ephcsvFile", &s.ephcsvFile},
+        {"AGPSFile",   &s.AGPSFile  },
+        {"csvFile",    &s.csvFile   }
+    };
     const std::vector<std::pair<const char*, const std::string*>> inputs = {
-        {"Almanac_File", &s.Almanac_File},
-        {"Ephemeris_File", &s.Ephemeris_File},
-        {"Source_NMEA_file", &s.Source_NMEA_file}};
+        {"Almanac_File",     &s.Almanac_File    },
+        {"Ephemeris_File",   &s.Ephemeris_File  },
+        {"Source_NMEA_file", &s.Source_NMEA_file}
+    };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string& out = *outputs[i].second;
         if (out.empty()) {
@@ -55,17 +59,15 @@ void checkDistinctFiles(const ScenarioSettings& s)
         }
         for (const auto& in : inputs) {
             if (!in.second->empty() && sameFile(out, *in.second)) {
-                throw PelmorException(8,
-                                      std::string(outputs[i].first) + " is the same file as "
-                                          + in.first + ": " + out);
+                throw PelmorException(8, std::string(outputs[i].first) + " is the same file as "
+                                             + in.first + ": " + out);
             }
         }
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             const std::string& other = *outputs[j].second;
             if (!other.empty() && sameFile(out, other)) {
-                throw PelmorException(8,
-                                      std::string(outputs[i].first) + " is the same file as "
-                                          + outputs[j].first + ": " + out);
+                throw PelmorException(8, std::string(outputs[i].first) + " is the same file as "
+                                             + outputs[j].first + ": " + out);
             }
         }
     }

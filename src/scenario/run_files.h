@@ -3,11 +3,11 @@
 #ifndef PELMOR_SCENARIO_RUN_FILES_H
 #define PELMOR_SCENARIO_RUN_FILES_H
 
+#include "scenario/scenario_settings.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
-
-#include "scenario/scenario_settings.h"
 
 namespace pelmor {
 
@@ -27,12 +27,12 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 /// The six files of a run. Unnamed files stay null.
 struct RunFiles
 {
-    FilePtr almanac;           ///< checked only; the YUMA reader opens the file again by name
+    FilePtr almanac;  ///< checked only; the YUMA reader opens the file again by name
     FilePtr ephemerisOut;
     FilePtr ephemerisIn;
     FilePtr agpsOut;
     FilePtr measurementOut;
-    FilePtr trajectory;        ///< checked only; the NMEA reader opens the file again by name
+    FilePtr trajectory;  ///< checked only; the NMEA reader opens the file again by name
 };
 
 /// Checks the settings and opens the named files in the order almanac, ephemeris output,

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_settings.h"
 
+#include "scenario/pelmor_exception.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "scenario/pelmor_exception.h"
 
 namespace pelmor {
 

@@ -10,27 +10,27 @@ namespace pelmor {
 /// The 25 keys of a settings file; the three position keys fill `lla`.
 struct ScenarioSettings
 {
-    bool Static = false;            ///< true: fixed position; false: NMEA trajectory
-    bool doTropo = false;           ///< true: "NATO" troposphere; false: "NONE"
-    int GPS_Week = 0;               ///< start week of a static run
-    int Duration_in_sec = 0;        ///< one-second epochs of a static run
-    int Simulation_Mon = 0;         ///< date of the first NMEA fix
+    bool Static = false;      ///< true: fixed position; false: NMEA trajectory
+    bool doTropo = false;     ///< true: "NATO" troposphere; false: "NONE"
+    int GPS_Week = 0;         ///< start week of a static run
+    int Duration_in_sec = 0;  ///< one-second epochs of a static run
+    int Simulation_Mon = 0;   ///< date of the first NMEA fix
     int Simulation_Day = 0;
     int Simulation_Year = 0;
-    int outputRngDataIntvlMs = 0;   ///< measurement row spacing [ms], at least 1
-    int codePhaseWindow = 0;        ///< written into every AGPS group
+    int outputRngDataIntvlMs = 0;     ///< measurement row spacing [ms], at least 1
+    int codePhaseWindow = 0;          ///< written into every AGPS group
     double lla[3] = {0.0, 0.0, 0.0};  ///< latitude [deg], longitude [deg], altitude [m]
     double GPS_Start_Time_in_sec = 0.0;
     double Mask_in_deg = 0.0;
     double iono_params_alpha[4] = {0.0, 0.0, 0.0, 0.0};
     double iono_params_beta[4] = {0.0, 0.0, 0.0, 0.0};
-    double dopplerWindow = 0.0;     ///< written into every AGPS group
-    std::string AGPSFile;           ///< AGPS CSV output; empty: none
-    std::string csvFile;            ///< measurement CSV output; empty: none
-    std::string ephcsvFile;         ///< ephemeris CSV output; empty: none
-    std::string Ephemeris_File;     ///< ephemeris CSV input; empty: made from the almanac
-    std::string Source_NMEA_file;   ///< NMEA trajectory input
-    std::string Almanac_File;       ///< YUMA almanac (required)
+    double dopplerWindow = 0.0;    ///< written into every AGPS group
+    std::string AGPSFile;          ///< AGPS CSV output; empty: none
+    std::string csvFile;           ///< measurement CSV output; empty: none
+    std::string ephcsvFile;        ///< ephemeris CSV output; empty: none
+    std::string Ephemeris_File;    ///< ephemeris CSV input; empty: made from the almanac
+    std::string Source_NMEA_file;  ///< NMEA trajectory input
+    std::string Almanac_File;      ///< YUMA almanac (required)
     std::string scenariotitle;
     std::string Version;
 };

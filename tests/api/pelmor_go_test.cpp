@@ -21,9 +21,8 @@ protected:
     void SetUp() override
     {
         dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_go_" + std::string(::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+               / ("pelmor_go_"
+                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -90,43 +89,41 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
         std::string text;
     };
     const Case cases[] = {
-        {"interval_missing",
-         "Almanac_File = " + alm + "\n", 8, "outputRngDataIntvlMs must be at least 1 ms"},
-        {"interval_zero",
-         "outputRngDataIntvlMs = 0\nAlmanac_File = " + alm + "\n", 8,
-         "outputRngDataIntvlMs must be at least 1 ms"},
-        {"no_almanac",
-         "outputRngDataIntvlMs = 100\ncsvFile = " + bad + "\n", 8,
-         " Error: Pelmor requires input an almanac file"},
+        {"interval_missing",              "Almanac_File = " + alm + "\n",                           8,
+         "outputRngDataIntvlMs must be at least 1 ms"                                                                                                                       },
+        {"interval_zero",                 "outputRngDataIntvlMs = 0\nAlmanac_File = " + alm + "\n", 8,
+         "outputRngDataIntvlMs must be at least 1 ms"                                                                                                                       },
+        {"no_almanac",                    "outputRngDataIntvlMs = 100\ncsvFile = " + bad + "\n",    8,
+         " Error: Pelmor requires input an almanac file"                                                                                                                    },
         {"almanac_before_measurement",
          "outputRngDataIntvlMs = 100\nAlmanac_File = " + path("none.txt") + "\ncsvFile = " + bad
              + "\n",
-         8, "Could not open almanac file"},
+         8,                                                                                            "Could not open almanac file"                                        },
         {"ephemeris_input",
-         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nEphemeris_File = "
-             + path("none.csv") + "\n",
-         8, "Could not open input ephemeris file " + path("none.csv")},
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm
+             + "\nEphemeris_File = " + path("none.csv") + "\n",
+         8,                                                                                            "Could not open input ephemeris file " + path("none.csv")            },
         {"agps_output",
-         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nAGPSFile = " + bad + "\n", 8,
-         "Could not open output AGPS File"},
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nAGPSFile = " + bad + "\n",        8,
+         "Could not open output AGPS File"                                                                                                                                  },
         {"measurement_output",
-         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + bad + "\n", 8,
-         "Could not open output measurement file"},
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + bad + "\n",         8,
+         "Could not open output measurement file"                                                                                                                           },
         {"trajectory_even_when_static",
          "Static = 1\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
              + "\nSource_NMEA_file = " + path("none.nmea") + "\n",
-         8, "Could not open input trajectory file"},
+         8,                                                                                            "Could not open input trajectory file"                               },
         {"output_is_an_input",
-         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + alm + "\n", 8,
-         "csvFile is the same file as Almanac_File: " + alm},
+         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + alm + "\n",         8,
+         "csvFile is the same file as Almanac_File: " + alm                                                                                                                 },
         {"output_is_another_output",
          "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + path("o.csv")
              + "\nAGPSFile = " + dir_.string() + "/./o.csv\n",
-         8, "AGPSFile is the same file as csvFile: " + dir_.string() + "/./o.csv"},
+         8,                                                                                            "AGPSFile is the same file as csvFile: " + dir_.string() + "/./o.csv"},
         {"ephemeris_output_is_the_track",
          "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nSource_NMEA_file = " + nmea
              + "\nephcsvFile = " + nmea + "\n",
-         8, "ephcsvFile is the same file as Source_NMEA_file: " + nmea},
+         8,                                                                                            "ephcsvFile is the same file as Source_NMEA_file: " + nmea           },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +163,7 @@ TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
     std::string text;
     EXPECT_EQ(run(writeSettings("outputRngDataIntvlMs = 100\nAlmanac_File = " + alm
                                 + "\nEphemeris_File = " + longName + "\n"),
-                  &line,
-                  &text),
+                  &line, &text),
               8);
     EXPECT_EQ(text.size(), 255u);
     EXPECT_EQ(text, ("Could not open input ephemeris file " + longName).substr(0, 255));

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "navdata/ephemeris_store.h"
 
-#include <gtest/gtest.h>
-
 #include "navdata/almanac_store.h"
 #include "navdata/iono_store.h"
+
+#include <gtest/gtest.h>
 
 namespace pelmor {
 namespace {

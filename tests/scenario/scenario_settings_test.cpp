@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_settings.h"
 
+#include "scenario/pelmor_exception.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include "scenario/pelmor_exception.h"
 
 namespace pelmor {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(SettingsFile, FlagsAndNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const ScenarioSettings s = read(std::string("Static = ") + c.value + "\nGPS_Week = "
-                                        + c.value + "\n");
+        const ScenarioSettings s =
+            read(std::string("Static = ") + c.value + "\nGPS_Week = " + c.value + "\n");
         EXPECT_EQ(s.Static, c.flag);
         EXPECT_EQ(s.GPS_Week, c.number);
     }
@@ -104,9 +104,9 @@ TEST_F(SettingsFile, FlagsAndNumbers)
 
 TEST_F(SettingsFile, HugeNumbersSaturate)
 {
-    const ScenarioSettings s =
-        read("GPS_Week = 99999999999999999999\nDuration_in_sec = -99999999999999999999\n"
-             "Mask_in_deg = 1e999\n");
+    const ScenarioSettings s = read(
+        "GPS_Week = 99999999999999999999\nDuration_in_sec = -99999999999999999999\n"
+        "Mask_in_deg = 1e999\n");
     EXPECT_EQ(s.GPS_Week, 2147483647);
     EXPECT_EQ(s.Duration_in_sec, -2147483647 - 1);
     EXPECT_TRUE(s.Mask_in_deg > 1e308);

@@ -1,0 +1,265 @@
+// The receiver track of a moving receiver: GGA fixes of an NMEA 0183 file, with NED velocities
+// from cubic splines through the Earth-centred positions.
+// SPDX-License-Identifier: MIT
+#include "scenario/nmea_reader.h"
+
+#include "navmath/geodesy.h"
+#include "navmath/matrix.h"
+#include "navmath/rotations.h"
+#include "scenario/pelmor_exception.h"
+#include "time/utc_time.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#ifdef PELMOR_ALGLIB_FLAT_INCLUDE
+#  include <interpolation.h>
+#else
+#  include <libalglib/interpolation.h>
+#endif
+
+namespace pelmor {
+
+namespace {
+
+constexpr double DEG_TO_RAD = 0.0174532925199433;
+constexpr int MONTH_DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// A fix earlier than the previous one is taken as the next day only when that puts it less than
+// half a day after the previous fix; any other step back is a fault of the log.
+constexpr double MAX_MIDNIGHT_GAP = 43200.0;
+
+bool isGregorianLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int monthLength(int year, int month)
+{
+    return month == 2 && isGregorianLeap(year) ? 29 : MONTH_DAYS[month - 1];
+}
+
+void advanceDay(CalendarTime& d)
+{
+    ++d.wDay;
+    if (d.wDay > monthLength(d.wYear, d.wMonth)) {
+        d.wDay = 1;
+        ++d.wMonth;
+        if (d.wMonth > 12) {
+            d.wMonth = 1;
+            ++d.wYear;
+        }
+    }
+}
+
+int atoiRange(const std::string& s, std::size_t pos, std::size_t len)
+{
+    return std::atoi(s.substr(pos, len).c_str());
+}
+
+// hhmmss with six digits; shorter or non-numeric fields (the empty time of a no-fix sentence)
+// carry no usable time.
+bool hasUsableTime(const std::string& t)
+{
+    if (t.size() < 6) {
+        return false;
+    }
+    return std::all_of(t.begin(), t.begin() + 6,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool isGgaSentence(const std::vector<std::string>& fields)
+{
+    return fields.size() == 15 && fields[0].size() >= 6 && fields[0].compare(3, 3, "GGA") == 0;
+}
+
+double parseAngle(const std::string& value, const std::string& hemisphere, char positive)
+{
+    const double x = std::strtod(value.c_str(), nullptr) / 100.0;
+    const double degrees = std::floor(x);
+    const double minutes = (x - degrees) * 100.0;
+    const double sign = (!hemisphere.empty() && hemisphere[0] == positive) ? 1.0 : -1.0;
+    return sign * (minutes / 60.0 + degrees);
+}
+
+}  // namespace
+
+bool isValidTrackDate(int year, int month, int day)
+{
+    if (year < 1980 || year > 2100 || month < 1 || month > 12) {
+        return false;
+    }
+    return day >= 1 && day <= monthLength(year, month);
+}
+
+void tokenize(const std::string& text,
+              std::vector<std::string>& fields,
+              const std::string& delimiters)
+{
+    std::string::size_type start = 0;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (delimiters.find(text[i]) != std::string::npos) {
+            fields.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+}
+
+RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
+{
+    const int hour = atoiRange(time, 0, 2);
+    const int minute = atoiRange(time, 2, 2);
+    const int second = atoiRange(time, 4, 2);
+    int ms = 0;
+    const std::string::size_type dot = time.find('.');
+    if (dot != std::string::npos) {
+        // The fraction's own digits, at most three: ".5" is 500 ms, ".05" is 50 ms.
+        std::string digits;
+        for (std::string::size_type i = dot + 1; i < time.size() && digits.size() < 3; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(time[i]))) {
+                break;
+            }
+            digits += time[i];
+        }
+        ms = digits.empty() ? 0 : std::atoi(digits.c_str());
+        for (std::size_t n = digits.size(); n < 3; ++n) {
+            ms *= 10;
+        }
+        ms -= ms % 10;  // 10 ms resolution
+    }
+    CUTCTime utc(date->wYear, date->wMonth, date->wDay, static_cast<std::uint16_t>(hour),
+                 static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
+                 static_cast<std::uint16_t>(ms));
+    utc.loadLeapSeconds("utc_leap.cfg");
+    std::uint16_t week = 0;
+    double tow = 0.0;
+    utc.toGps(week, tow);
+    return RcvrTaggedTime(0, Tow(static_cast<std::int16_t>(week), tow), 0.0);
+}
+
+double parseNMEALatitude(const std::string& value, const std::string& hemisphere)
+{
+    return parseAngle(value, hemisphere, 'N');
+}
+
+double parseNMEALongitude(const std::string& value, const std::string& hemisphere)
+{
+    return parseAngle(value, hemisphere, 'E');
+}
+
+SolutionState parseFixQuality(const std::string& /*quality*/)
+{
+    return SolutionState();
+}
+
+double parseEllipsoidHeight(const std::string& altitude, const std::string& geoidSeparation)
+{
+    return std::strtod(altitude.c_str(), nullptr) + std::strtod(geoidSeparation.c_str(), nullptr);
+}
+
+void parseGGASentence(const std::vector<std::string>& fields,
+                      SolutionMessage* message,
+                      const CalendarTime* date)
+{
+    message->dataTime = parseNMEATime(date, fields[1]);
+    message->latitude = parseNMEALatitude(fields[2], fields[3]);
+    message->longitude = parseNMEALongitude(fields[4], fields[5]);
+    message->solnState = parseFixQuality(fields[6]);
+    message->altitude = parseEllipsoidHeight(fields[9], fields[11]);
+    llaToECEF(message->latitude * DEG_TO_RAD, message->longitude * DEG_TO_RAD, message->altitude,
+              message->ant_pos_wgs);
+}
+
+void readNMEAFile(const std::string& name,
+                  std::uint16_t year,
+                  std::uint16_t month,
+                  std::uint16_t day,
+                  std::vector<SolutionMessage*>& track)
+{
+    std::ifstream in(name, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        throw PelmorException(8, "Cannot open file " + name);
+    }
+    CalendarTime date{};
+    date.wYear = year;
+    date.wMonth = month;
+    date.wDay = day;
+    Tow previous(0, 0.0);
+    std::string line;
+    std::vector<std::string> fields;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '$') {
+            continue;
+        }
+        fields.clear();
+        tokenize(line, fields, ",*");
+        if (!isGgaSentence(fields) || !hasUsableTime(fields[1])) {
+            continue;
+        }
+        auto msg = std::make_unique<SolutionMessage>();
+        parseGGASentence(fields, msg.get(), &date);
+        Tow t = msg->dataTime.getRcvrTime();
+        if (t < previous) {
+            CalendarTime next = date;
+            advanceDay(next);
+            parseGGASentence(fields, msg.get(), &next);
+            const Tow tNext = msg->dataTime.getRcvrTime();
+            if (!(tNext > previous) || tNext - previous >= MAX_MIDNIGHT_GAP) {
+                continue;  // a step back in the log, not midnight
+            }
+            date = next;
+            t = tNext;
+        } else if (!(t > previous)) {
+            continue;  // repeated time: the splines need strictly increasing times
+        }
+        previous = t;
+        track.push_back(msg.release());
+    }
+    computeVelocities(track);
+}
+
+void computeVelocities(std::vector<SolutionMessage*>& track)
+{
+    const std::size_t n = track.size();
+    if (n < 2) {
+        throw PelmorException(7, "Not enough solution messages");
+    }
+    // Times from the first fix, weeks included, so a track across a week end stays in order.
+    const Tow t0 = track[0]->dataTime.getRcvrTime();
+    alglib::real_1d_array t;
+    t.setlength(static_cast<alglib::ae_int_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        t[static_cast<alglib::ae_int_t>(i)] = track[i]->dataTime.getRcvrTime() - t0;
+    }
+    const double h = std::min((t[1] - t[0]) / 100.0, 5e-5);
+    std::vector<double> vel(3 * n, 0.0);
+    for (int k = 0; k < 3; ++k) {
+        alglib::real_1d_array y;
+        y.setlength(static_cast<alglib::ae_int_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            y[static_cast<alglib::ae_int_t>(i)] = track[i]->ant_pos_wgs[k];
+        }
+        alglib::spline1dinterpolant s;
+        alglib::spline1dbuildcubic(t, y, static_cast<alglib::ae_int_t>(n), 0, 0.0, 0, 0.0, s);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ti = t[static_cast<alglib::ae_int_t>(i)];
+            const double pos = track[i]->ant_pos_wgs[k];
+            const double forward = (alglib::spline1dcalc(s, ti + h) - pos) / h;
+            const double backward = (pos - alglib::spline1dcalc(s, ti - h)) / h;
+            vel[3 * i + k] = (forward + backward) / 2.0;
+        }
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        double dcm[9];
+        ecefToNedDcm(track[i]->latitude * DEG_TO_RAD, track[i]->longitude * DEG_TO_RAD, dcm);
+        multiplyMatrix(dcm, &vel[3 * i], track[i]->vel_ned, 3, 3, 1);
+    }
+    for (int k = 0; k < 3; ++k) {
+        track[0]->vel_ned[k] = track[1]->vel_ned[k];
+    }
+}
+
+}  // namespace pelmor

@@ -1,0 +1,65 @@
+// The receiver track of a moving receiver: GGA fixes of an NMEA 0183 file, with NED velocities
+// from cubic splines through the Earth-centred positions.
+// SPDX-License-Identifier: MIT
+#ifndef PELMOR_SCENARIO_NMEA_READER_H
+#define PELMOR_SCENARIO_NMEA_READER_H
+
+#include "platform/calendar_time.h"
+#include "records/solution_message.h"
+#include "time/rcvr_tagged_time.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelmor {
+
+/// Appends one heap SolutionMessage per usable GGA sentence of the file (the vector owns them),
+/// then sets their velocities. year/month/day is the UTC date of the first fix; the date
+/// advances by one day when a fix's time of day passes midnight. Fixes that do not advance in
+/// time are dropped. Throws PelmorException 8 "Cannot open file NAME" or 7 "Not enough
+/// solution messages" (with the fixes read left in the vector).
+void readNMEAFile(const std::string& name,
+                  std::uint16_t year,
+                  std::uint16_t month,
+                  std::uint16_t day,
+                  std::vector<SolutionMessage*>& track);
+
+/// Appends the fields of text before each delimiter character; empty fields are kept and the
+/// text after the last delimiter is dropped.
+void tokenize(const std::string& text,
+              std::vector<std::string>& fields,
+              const std::string& delimiters);
+
+/// Fills time, position, state and antenna position of message from the 15 fields of a GGA
+/// sentence dated date.
+void parseGGASentence(const std::vector<std::string>& fields,
+                      SolutionMessage* message,
+                      const CalendarTime* date);
+
+/// The GPS time of a UTC time of day "hhmmss[.sss]" on date, at 10 ms resolution.
+RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time);
+
+/// "ddmm.mmmm" and hemisphere to degrees; negative unless the hemisphere begins with "N".
+double parseNMEALatitude(const std::string& value, const std::string& hemisphere);
+
+/// "dddmm.mmmm" and hemisphere to degrees; negative unless the hemisphere begins with "E".
+double parseNMEALongitude(const std::string& value, const std::string& hemisphere);
+
+/// The solution state of a fix; always 0 (the quality text is not read).
+SolutionState parseFixQuality(const std::string& quality);
+
+/// Ellipsoidal height [m]: height above mean sea level plus geoid separation.
+double parseEllipsoidHeight(const std::string& altitude, const std::string& geoidSeparation);
+
+/// Sets vel_ned of every message from parabolically terminated cubic splines through the
+/// ECEF positions over time; the first fix gets the second's velocity. Throws
+/// PelmorException 7 "Not enough solution messages" for fewer than two fixes.
+void computeVelocities(std::vector<SolutionMessage*>& track);
+
+/// True when year/month/day is a calendar date the GPS time scale covers (1980 to 2100).
+bool isValidTrackDate(int year, int month, int day);
+
+}  // namespace pelmor
+
+#endif  // PELMOR_SCENARIO_NMEA_READER_H

@@ -1,0 +1,227 @@
+// The NMEA trajectory: GGA parsing, midnight roll-over, fix filtering and spline velocities.
+// SPDX-License-Identifier: MIT
+#include "scenario/nmea_reader.h"
+
+#include "scenario/pelmor_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pelmor {
+namespace {
+
+// Owns the fixes a reader appends.
+struct Track
+{
+    std::vector<SolutionMessage*> fixes;
+    ~Track()
+    {
+        for (SolutionMessage* m : fixes) {
+            delete m;
+        }
+    }
+};
+
+class NmeaFile : public ::testing::Test
+{
+protected:
+    std::string path_ = ::testing::TempDir() + "pelmor_nmea_test.nmea";
+    void TearDown() override { std::remove(path_.c_str()); }
+    void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+};
+
+std::string gga(const std::string& time, const std::string& lat = "5013.476")
+{
+    return "$GPGGA," + time + "," + lat + ",N,01710.477,E,1,09,0.8,468.770,M,0.0,M,,*64\n";
+}
+
+TEST(Tokenize, KeepsEmptyFieldsAndDropsTheChecksum)
+{
+    std::vector<std::string> f;
+    tokenize("$GPGGA,,1,,*5C", f, ",*");
+    ASSERT_EQ(f.size(), 5u);
+    EXPECT_EQ(f[0], "$GPGGA");
+    EXPECT_EQ(f[1], "");
+    EXPECT_EQ(f[2], "1");
+    EXPECT_EQ(f[4], "");
+}
+
+TEST(NmeaAngles, KnownValues)
+{
+    EXPECT_NEAR(parseNMEALatitude("4807.038", "S"), -48.1173, 1e-12);
+    EXPECT_NEAR(parseNMEALongitude("01131.000", "E"), 11.516666666666667, 1e-12);
+    EXPECT_NEAR(parseNMEALatitude("4807.038", "n"), -48.1173, 1e-12);  // lower case is not N
+    EXPECT_NEAR(parseNMEALatitude("", ""), 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(parseEllipsoidHeight("468.5", "15.9"), 484.4);
+}
+
+TEST(NmeaTime, FractionDigitsAt10msResolution)
+{
+    CalendarTime date{};
+    date.wYear = 2020;
+    date.wMonth = 1;
+    date.wDay = 1;  // Wednesday of week 2086, GPS-UTC 18 s
+    struct Case
+    {
+        const char* text;
+        double sow;
+    };
+    const Case cases[] = {
+        {"123519",      3 * 86400.0 + 45319.0 + 18.0 },
+        {"123519.5",    3 * 86400.0 + 45319.5 + 18.0 },
+        {"123519.05",   3 * 86400.0 + 45319.05 + 18.0},
+        {"123519.123",  3 * 86400.0 + 45319.12 + 18.0},
+        {"123519.1239", 3 * 86400.0 + 45319.12 + 18.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Tow t = parseNMEATime(&date, c.text).getRcvrTime();
+        EXPECT_EQ(t.getWeek(), 2086);
+        EXPECT_NEAR(t.secondsOfWeek(), c.sow, 1e-9);
+    }
+}
+
+TEST_F(NmeaFile, MidnightRollOver)
+{
+    struct Case
+    {
+        const char* name;
+        int year, month, day;
+    };
+    // A wrong next date (a day skipped or repeated) would put the fixes a day apart.
+    const Case cases[] = {
+        {"new_year",       2019, 12, 31},
+        {"leap_february",  2020, 2,  28},
+        {"plain_february", 2021, 2,  28},
+    };
+    write(gga("235959.50") + gga("000000.50"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track track;
+        readNMEAFile(path_, static_cast<std::uint16_t>(c.year), static_cast<std::uint16_t>(c.month),
+                     static_cast<std::uint16_t>(c.day), track.fixes);
+        ASSERT_EQ(track.fixes.size(), 2u);
+        const Tow t0 = track.fixes[0]->dataTime.getRcvrTime();
+        const Tow t1 = track.fixes[1]->dataTime.getRcvrTime();
+        EXPECT_NEAR(t1 - t0, 1.0, 1e-9);
+    }
+}
+
+TEST_F(NmeaFile, SkipsWhatIsNotAUsableFix)
+{
+    write(
+        "junk line\n"
+        "$GPRMC,235959.50,A,5013.476,N,01710.477,E,0,0,010120,,*00\n"
+        "$GPGGA,,,,,,0,00,,,M,,M,,*66\n"                                       // no fix, no time
+        "$GPGGA,1200,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,,*00\n"     // short time
+        "$GPGGA,120000,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,*00\n"    // 14 fields
+        "$GPGGA,120000,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,,,*00\n"  // 16 fields
+        + gga("120000.00") + gga("120000.00")                                  // duplicate time
+        + gga("115959.00")  // a step back, not midnight
+        + std::string("$GPGGA\0,120001\n", 15) + gga("120001.00")
+        + "$GNGGA,120002.00,5013.476,N,01710.477,E,1,09,0.8,468.770,M,0.0,M,,\n");  // no checksum
+    Track track;
+    readNMEAFile(path_, 2020, 1, 1, track.fixes);
+    ASSERT_EQ(track.fixes.size(), 2u);
+    EXPECT_NEAR(track.fixes[1]->dataTime.getRcvrTime() - track.fixes[0]->dataTime.getRcvrTime(),
+                1.0, 1e-9);
+}
+
+TEST_F(NmeaFile, FailuresKeepTheirCodes)
+{
+    Track track;
+    try {
+        readNMEAFile(path_ + ".missing", 2020, 1, 1, track.fixes);
+        FAIL();
+    } catch (const PelmorException& e) {
+        EXPECT_EQ(e.getCode(), 8);
+        EXPECT_EQ(e.getText(), "Cannot open file " + path_ + ".missing");
+    }
+    write(gga("120000.00") + std::string(1 << 20, 'x') + "\n");
+    try {
+        readNMEAFile(path_, 2020, 1, 1, track.fixes);
+        FAIL();
+    } catch (const PelmorException& e) {
+        EXPECT_EQ(e.getCode(), 7);
+        EXPECT_EQ(e.getText(), "Not enough solution messages");
+    }
+    EXPECT_EQ(track.fixes.size(), 1u);  // the fix read stays with the caller
+}
+
+TEST(TrackDate, Validity)
+{
+    EXPECT_TRUE(isValidTrackDate(2020, 2, 29));
+    EXPECT_FALSE(isValidTrackDate(2021, 2, 29));
+    EXPECT_FALSE(isValidTrackDate(2020, 0, 1));
+    EXPECT_FALSE(isValidTrackDate(2020, 13, 1));
+    EXPECT_FALSE(isValidTrackDate(1979, 12, 31));
+    EXPECT_FALSE(isValidTrackDate(0, 0, 0));
+}
+
+TEST(ComputeVelocities, StraightTrackAtConstantSpeed)
+{
+    // Fixes 1 s apart moving 10 m/s along ECEF x: the NED velocity is that vector rotated.
+    Track track;
+    for (int i = 0; i < 10; ++i) {
+        auto* m = new SolutionMessage();
+        m->dataTime = RcvrTaggedTime(0, Tow(2086, 1000.0 + i), 0.0);
+        m->latitude = 0.0;
+        m->longitude = 0.0;
+        m->ant_pos_wgs[0] = 6378137.0 + 10.0 * i;
+        track.fixes.push_back(m);
+    }
+    computeVelocities(track.fixes);
+    for (SolutionMessage* m : track.fixes) {
+        // At latitude 0, longitude 0, +x is up: north 0, east 0, down -10.
+        EXPECT_NEAR(m->vel_ned[0], 0.0, 1e-6);
+        EXPECT_NEAR(m->vel_ned[1], 0.0, 1e-6);
+        EXPECT_NEAR(m->vel_ned[2], -10.0, 1e-4);
+    }
+}
+
+TEST(RealTracks, CarLogAndMidnightCrossing)
+{
+    {
+        Track track;
+        readNMEAFile(std::string(TEST_DATA_DIR) + "/nmea/gga_only_midnight_crossing.nmea", 2019, 3,
+                     8, track.fixes);
+        ASSERT_EQ(track.fixes.size(), 500u);
+        const Tow first = track.fixes.front()->dataTime.getRcvrTime();
+        const Tow last = track.fixes.back()->dataTime.getRcvrTime();
+        // 2019-03-08 23:56:00 UTC is Friday of week 2043; GPS-UTC 18 s.
+        EXPECT_EQ(first.getWeek(), 2043);
+        EXPECT_NEAR(first.secondsOfWeek(), 5 * 86400.0 + 86160.0 + 18.0, 1e-9);
+        EXPECT_NEAR(last - first, 499.0, 1e-9);
+        // Speeds from the splines agree with the distance between neighbouring fixes.
+        for (std::size_t i = 1; i + 1 < track.fixes.size(); i += 50) {
+            const double* a = track.fixes[i - 1]->ant_pos_wgs;
+            const double* b = track.fixes[i + 1]->ant_pos_wgs;
+            const double chord =
+                std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1])
+                          + (b[2] - a[2]) * (b[2] - a[2]))
+                / 2.0;
+            const double* v = track.fixes[i]->vel_ned;
+            const double speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            EXPECT_NEAR(speed, chord, 0.25 * chord + 1.0) << i;
+        }
+    }
+    {
+        Track track;
+        readNMEAFile(std::string(TEST_DATA_DIR) + "/nmea/car_spb_2016-04-11_gga_rmc_gsv.nmea", 2016,
+                     4, 11, track.fixes);
+        ASSERT_EQ(track.fixes.size(), 360u);
+        const Tow first = track.fixes.front()->dataTime.getRcvrTime();
+        EXPECT_EQ(first.getWeek(), 1892);
+        // 14:19:17 UTC on Monday with GPS-UTC 17 s.
+        EXPECT_NEAR(first.secondsOfWeek(), 86400.0 + 51557.0 + 17.0, 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace pelmor
