@@ -234,6 +234,10 @@ char* Message::toBuffer()
     if (buffer != nullptr) {
         ByteCursor cursor(static_cast<void*>(buffer), size);
         serialize(&cursor, true);
+        if (!cursor.ok()) {  // e.g. observations counted but no array to take them from
+            delete[] buffer;
+            buffer = nullptr;
+        }
     }
     return buffer;
 }

@@ -118,7 +118,7 @@ public:
     /// body must be a complete serialised form.
     virtual bool setFromBuffer(const MsgHeader* header, const void* body);
     /// A new byte array (new[], release with delete[]) holding the body, header.size bytes after
-    /// computeSize; null when it cannot be allocated.
+    /// computeSize; null when it cannot be allocated or the message cannot be stored.
     virtual char* toBuffer();
     /// Clears the full name and loads every serialised field from zero bytes; header.size is the
     /// length measured before the clearing. The time tag is left to the message's own load.

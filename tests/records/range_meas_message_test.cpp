@@ -158,8 +158,13 @@ TEST(RangeMeasMessage, AssignmentReplacesOwnedArray)
     EXPECT_EQ(m.numObs, 0);
     EXPECT_EQ(m.obs, nullptr);
 
-    m = m;  // self-assignment changes nothing
-    EXPECT_EQ(m.numObs, 0);
+    RangeMeasMessage owner = ownedMessage(2);
+    RangeObservation* before = owner.obs;
+    const RangeMeasMessage& alias = owner;
+    owner = alias;  // self-assignment changes nothing
+    EXPECT_EQ(owner.obs, before);
+    ASSERT_EQ(owner.numObs, 2);
+    EXPECT_TRUE(sameObservation(owner.obs[1], observation(1)));
 }
 
 TEST(RangeMeasMessage, AssignmentIntoOutsideStorageKeepsIt)
@@ -185,6 +190,21 @@ TEST(RangeMeasMessage, AttachedStorageHasItsRoomRespected)
     EXPECT_EQ(m.numObs, 2);
     EXPECT_EQ(m.header.size, 28u + 2u * 65u);
     EXPECT_TRUE(sameObservation(room2[1], observation(1)));
+
+    // A body with more observations than the room is refused, nothing changed.
+    RangeMeasMessage five = ownedMessage(5);
+    std::unique_ptr<char[]> body(five.toBuffer());
+    MsgHeader header;
+    header.size = 28 + 5 * 65;
+    EXPECT_FALSE(m.setFromBuffer(&header, body.get()));
+    EXPECT_EQ(m.obs, room2);
+    EXPECT_EQ(m.numObs, 2);
+
+    // Observations counted without an array cannot be stored.
+    RangeMeasMessage broken(nullptr);
+    broken.numObs = 3;
+    EXPECT_EQ(broken.toBuffer(), nullptr);
+    broken.numObs = 0;
 }
 
 // A generator keeps messages over its own rows, fills them, resets them, and destroys them:
