@@ -133,6 +133,40 @@ TEST(BuildSubframe, EveryWordPassesParityAndWordTenEndsInZeros)
     }
 }
 
+TEST(BuildSubframe, PageOfTheFrame)
+{
+    struct Case
+    {
+        const char* name;
+        double sow;
+        std::uint32_t subframeId;
+        std::uint32_t svId;  // the page's SV ID: an almanac PRN, or a system page
+    };
+    const Case cases[] = {
+        {"frame_0_sf4",  18.0,     4, 57},
+        {"frame_0_sf5",  29.9,     5, 1 },
+        {"frame_1_sf5",  54.0,     5, 2 },
+        {"frame_17_sf4", 528.0,    4, 56},
+        {"frame_24_sf4", 738.0,    4, 63},
+        {"frame_24_sf5", 744.0,    5, 51},
+        {"frame_25_sf5", 774.0,    5, 1 },
+        {"last_of_week", 604799.0, 5, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (std::uint8_t prn = 1; prn <= 32; ++prn) {
+            if (prn != 3) {
+                f.gen.setAlmanac(testAlmanac(prn));
+            }
+        }
+        ASSERT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, c.sow)));
+        const Subframe& s = *f.last();
+        EXPECT_EQ(subframeIdOf(s), c.subframeId);
+        EXPECT_EQ((sourceData(s.words[2], s.words[1]) >> 16) & 0x3Fu, c.svId);
+    }
+}
+
 TEST(Subframe, OrderByWeekThenCount)
 {
     const Subframe a(1, Tow(std::int16_t{1500}, 12.0));
