@@ -2,17 +2,397 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_run.h"
 
+#include "navdata/almanac_store.h"
+#include "navdata/ephemeris_store.h"
+#include "navdata/iono_store.h"
+#include "navmath/geodesy.h"
+#include "records/range_meas_message.h"
+#include "records/solution_message.h"
+#include "scenario/almanac_ephemeris.h"
+#include "scenario/ephemeris_csv.h"
+#include "scenario/measurement_csv.h"
+#include "scenario/nmea_reader.h"
+#include "scenario/pelmor_exception.h"
+#include "scenario/range_model.h"
 #include "scenario/run_files.h"
 #include "scenario/scenario_settings.h"
+#include "scenario/yuma_reader.h"
+#include "signal/measurement_generator.h"
+#include "signal/nav_data.h"
+#include "signal/nav_message_generator.h"
+#include "time/tow.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace pelmor {
+
+namespace {
+
+constexpr double PI = 3.1415926535898;
+constexpr double EPHEMERIS_REFRESH_AGE = 3600.0;  // s
+constexpr double INTERVAL_SCALE = 0.001;          // ms to s
+// Received power: effective radiated power 478.63 W times the square of the L1 wavelength,
+// over (4 pi)^2.
+constexpr double POWER_NUMERATOR = 17.331997311191035;
+constexpr double POWER_DENOMINATOR = 157.91367041743044;
+
+// The trajectory owns its heap fixes.
+struct Trajectory
+{
+    std::vector<SolutionMessage*> fixes;
+    Trajectory() = default;
+    Trajectory(const Trajectory&) = delete;
+    Trajectory& operator=(const Trajectory&) = delete;
+    ~Trajectory()
+    {
+        for (SolutionMessage* m : fixes) {
+            delete m;
+        }
+    }
+};
+
+// Size and timing of the receiver track.
+struct Track
+{
+    std::int32_t startWeek = 0;
+    double startSeconds = 0.0;
+    std::int32_t epochCount = 0;
+    double epochStep = 1.0;
+    std::int32_t duration = 0;
+    double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
+};
+
+// The data value of an interval: its bits as an unsigned binary number, first bit first.
+double navDataValue(const NavBitBuffer& buffer)
+{
+    double value = 0.0;
+    if (buffer.count == 0) {
+        return value;
+    }
+    double w = std::ldexp(1.0, buffer.count - 1);
+    for (int j = 0; j < buffer.count; ++j) {
+        value += buffer.bits[j] * w;
+        w /= 2.0;
+    }
+    return value;
+}
+
+float receivedPower(double range)
+{
+    return static_cast<float>(10.0
+                              * std::log10(POWER_NUMERATOR / (POWER_DENOMINATOR * range * range)));
+}
+
+class ScenarioRun
+{
+public:
+    ScenarioRun(const ScenarioSettings& settings, RunFiles& files)
+        : settings_(settings), files_(files)
+    {}
+
+    void setUp();
+    void runEpochs();
+
+private:
+    void buildStaticTrack();
+    void buildNmeaTrack();
+    void registerNavigationData();
+    void writeHeaders();
+    void refreshEphemerides(std::int32_t epoch, const Tow& t);
+    void writeRows(const Tow& epochTime);
+
+    const ScenarioSettings& settings_;
+    RunFiles& files_;
+    Trajectory trajectory_;
+    Track track_;
+    AlmanacStore almanac_;
+    EphemerisStore ephemerides_;
+    IonoStore iono_;
+    std::unique_ptr<MeasurementGenerator> measurements_ = std::make_unique<MeasurementGenerator>();
+    std::unique_ptr<NavMessageGenerator> navigation_ = std::make_unique<NavMessageGenerator>();
+    SolutionMessage epochSolution_;
+    RangeMeasMessage epochMessage_;
+    RangeMeasMessage rowMessage_;
+    RangeHistory anchors_[32];
+    RangeHistory fits_[32];
+    Tow outputInstant_;
+    Tow nextOutputInstant_;
+    Tow nextAgpsTime_;
+    Tow ephemerisReference_;
+};
+
+void ScenarioRun::buildStaticTrack()
+{
+    track_.startWeek = settings_.GPS_Week;
+    track_.startSeconds = settings_.GPS_Start_Time_in_sec;
+    const auto week = static_cast<std::int16_t>(settings_.GPS_Week);
+    epochSolution_.timeTag = GpsWeekTime(settings_.GPS_Start_Time_in_sec, week);
+    epochSolution_.dataTime = RcvrTaggedTime(0, Tow(week, settings_.GPS_Start_Time_in_sec), 0.0);
+    epochSolution_.latitude = settings_.lla[0];
+    epochSolution_.longitude = settings_.lla[1];
+    epochSolution_.altitude = settings_.lla[2];
+    llaToECEF(settings_.lla[0] / 180.0 * PI, settings_.lla[1] / 180.0 * PI, settings_.lla[2],
+              epochSolution_.ant_pos_wgs);
+    track_.epochCount = settings_.Duration_in_sec;
+    track_.epochStep = 1.0;
+    track_.duration = settings_.Duration_in_sec;
+    for (int k = 0; k < 3; ++k) {
+        track_.position[k] = settings_.lla[k];
+    }
+}
+
+void ScenarioRun::buildNmeaTrack()
+{
+    if (!isValidTrackDate(settings_.Simulation_Year, settings_.Simulation_Mon,
+                          settings_.Simulation_Day)) {
+        throw PelmorException(8,
+                              "A trajectory needs a valid Simulation_Year, Simulation_Mon and "
+                              "Simulation_Day (the UTC date of its first fix)");
+    }
+    readNMEAFile(settings_.Source_NMEA_file, static_cast<std::uint16_t>(settings_.Simulation_Year),
+                 static_cast<std::uint16_t>(settings_.Simulation_Mon),
+                 static_cast<std::uint16_t>(settings_.Simulation_Day), trajectory_.fixes);
+    const std::vector<SolutionMessage*>& fixes = trajectory_.fixes;
+    const Tow first = fixes.front()->dataTime.getGpsTime();
+    const Tow last = fixes.back()->dataTime.getGpsTime();
+    track_.epochCount = static_cast<std::int32_t>(fixes.size());
+    track_.epochStep = fixes[1]->dataTime.getGpsTime() - first;
+    track_.duration =
+        (last.getWeek() - first.getWeek()) * 604800 + (last.getSec() - first.getSec());
+    track_.startWeek = first.getWeek();
+    track_.startSeconds = first.secondsOfWeek();
+    track_.position[0] = fixes.front()->latitude;
+    track_.position[1] = fixes.front()->longitude;
+    track_.position[2] = fixes.front()->altitude;
+}
+
+void ScenarioRun::registerNavigationData()
+{
+    for (int prn = 1; prn <= MAX_PRN; ++prn) {
+        if (const EphemerisRecord* eph = ephemerides_.get(prn)) {
+            navigation_->setEphemeris(*eph);
+        }
+        if (const AlmanacRecord* alm = almanac_.get(static_cast<std::uint8_t>(prn))) {
+            navigation_->setAlmanac(*alm);
+            navigation_->setHealth(*alm);
+        }
+    }
+}
+
+void ScenarioRun::writeHeaders()
+{
+    const auto week = static_cast<std::int16_t>(track_.startWeek);
+    const auto seconds = static_cast<std::int32_t>(track_.startSeconds);
+    if (files_.ephemerisOut) {
+        writeEphemerisHeader(track_.position, files_.ephemerisOut.get(), settings_.scenariotitle,
+                             week, seconds, track_.duration, settings_.Version);
+    }
+    if (files_.measurementOut) {
+        writeMeasurementHeader(track_.position, files_.measurementOut.get(),
+                               settings_.scenariotitle, week, seconds, track_.duration,
+                               settings_.Version);
+    }
+    if (files_.agpsOut) {
+        writeAgpsHeader(track_.position, files_.agpsOut.get(), settings_.scenariotitle, week,
+                        seconds, track_.duration, 32, settings_.Version);
+    }
+}
+
+void ScenarioRun::setUp()
+{
+    // Receiver track.
+    if (settings_.Static) {
+        buildStaticTrack();
+    } else {
+        buildNmeaTrack();
+    }
+    const Tow start(static_cast<std::int16_t>(track_.startWeek), track_.startSeconds);
+
+    // Navigation-message UTC parameters from the start time.
+    setNavUtcParameters(&navigation_->navParams, start);
+
+    // Troposphere and elevation mask.
+    SimulatorConfig config = measurements_->getConfig();
+    if (settings_.doTropo) {
+        config.tropoModel = "NATO";
+    }
+    measurements_->setConfig(config);
+
+    IonoRecord iono{};
+    bool anyCoefficient = false;
+    for (int k = 0; k < 4; ++k) {
+        iono.alpha[k] = settings_.iono_params_alpha[k];
+        iono.beta[k] = settings_.iono_params_beta[k];
+        anyCoefficient = anyCoefficient || iono.alpha[k] != 0.0 || iono.beta[k] != 0.0;
+    }
+    if (anyCoefficient) {
+        iono.header.week = static_cast<std::int16_t>(track_.startWeek);
+        iono.header.seconds = static_cast<std::uint32_t>(track_.startSeconds);
+    } else {
+        iono.header.week = EMPTY_RECORD_WEEK;
+    }
+    iono_.clear();
+    iono_.set(iono);
+    navigation_->setIonoParams(iono);
+
+    config = measurements_->getConfig();
+    config.elevationMask = settings_.Mask_in_deg;
+    measurements_->setConfig(config);
+
+    // Almanac and ephemerides.
+    if (readYumaAlmanac(track_.startWeek, settings_.Almanac_File.c_str(), &almanac_) == 0) {
+        throw PelmorException(5, "Almanac_File");
+    }
+    if (files_.ephemerisIn) {
+        ephemerides_ = readEphemerisFile(files_.ephemerisIn.get(),
+                                         static_cast<std::int16_t>(track_.startWeek));
+        files_.ephemerisIn.reset();
+        ephemerisReference_ = start;
+    } else {
+        ephemerisFromAlmanac(almanac_, &ephemerides_);
+        ephemerisReference_ = Tow(0, 0.0);
+    }
+    registerNavigationData();
+    writeHeaders();
+}
+
+void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
+{
+    const double age = (t.getWeek() - ephemerisReference_.getWeek()) * 604800.0
+                       + (t.secondsOfWeek() - ephemerisReference_.secondsOfWeek());
+    if (epoch != 0 && age < EPHEMERIS_REFRESH_AGE) {
+        return;
+    }
+    const bool fromAlmanac = settings_.Ephemeris_File.empty();
+    if (fromAlmanac) {
+        ephemerisReference_ = t;
+        for (int prn = 1; prn <= MAX_PRN; ++prn) {
+            if (EphemerisRecord* eph = ephemerides_.get(prn)) {
+                rereferenceEphemeris(eph, t, true);
+            }
+        }
+        if (files_.ephemerisOut) {
+            writeEphemerisBlock(ephemerides_, files_.ephemerisOut.get());
+        }
+    }
+    registerNavigationData();
+}
+
+void ScenarioRun::writeRows(const Tow& epochTime)
+{
+    const double interval = settings_.outputRngDataIntvlMs * INTERVAL_SCALE;
+    const Tow bound = epochTime + track_.epochStep;
+    const std::uint32_t count = epochMessage_.numObs;
+    rowMessage_ = epochMessage_;
+    NavBitBuffer bits;
+    while (outputInstant_ <= bound) {
+        rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const RangeObservation& obs = epochMessage_.obs[k];
+            RangeObservation& row = rowMessage_.obs[k];
+            const int prn = obs.prn;
+            if (prn == 0) {
+                continue;
+            }
+            bits.count = 0;
+            navigation_->buildSubframe(static_cast<std::uint32_t>(prn), outputInstant_);
+            navigation_->buildSubframe(static_cast<std::uint32_t>(prn), nextOutputInstant_);
+            navigation_->getNavBits(prn, outputInstant_, nextOutputInstant_, &bits);
+            row.freq_dot = navDataValue(bits);
+
+            const ModelledRange sample =
+                rangeAtInstant(&anchors_[prn - 1], &fits_[prn - 1], epochTime, obs, outputInstant_,
+                               settings_.outputRngDataIntvlMs);
+            row.pr = sample.range;
+            row.freq = sample.doppler;
+            row.cn0 = receivedPower(row.pr);
+        }
+        if (files_.measurementOut) {
+            writeMeasurementRow(rowMessage_, files_.measurementOut.get(), &settings_);
+        }
+        outputInstant_ = nextOutputInstant_;
+        nextOutputInstant_ = outputInstant_ + interval;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const int prn = epochMessage_.obs[k].prn;
+        if (prn >= 1 && prn <= MAX_PRN) {
+            anchors_[prn - 1] = fits_[prn - 1];
+        }
+    }
+}
+
+void ScenarioRun::runEpochs()
+{
+    const double interval = settings_.outputRngDataIntvlMs * INTERVAL_SCALE;
+    const auto startWeek = static_cast<std::int16_t>(track_.startWeek);
+    for (std::int32_t i = 0; i < track_.epochCount; ++i) {
+        if (settings_.Static) {
+            epochSolution_.dataTime =
+                RcvrTaggedTime(0, Tow(startWeek, i + settings_.GPS_Start_Time_in_sec), 0.0);
+        } else {
+            epochSolution_ = *trajectory_.fixes[static_cast<std::size_t>(i)];
+        }
+        const Tow t = epochSolution_.dataTime.getGpsTime();
+        if (i == 0) {
+            nextAgpsTime_ = t;
+        }
+        refreshEphemerides(i, t);
+        if (i == 0 && !settings_.Ephemeris_File.empty() && files_.ephemerisOut) {
+            writeEphemerisBlock(ephemerides_, files_.ephemerisOut.get());
+        }
+
+        measurements_->generate(epochSolution_, &ephemerides_, &almanac_, &iono_, nullptr);
+        epochMessage_ = *measurements_->getMessage(0);
+        const SatelliteTable* table = measurements_->getSatelliteTable();
+        for (std::uint32_t k = 0; k < epochMessage_.numObs; ++k) {
+            RangeObservation& obs = epochMessage_.obs[k];
+            if (const SatelliteRecord* rec = table->findByPrn(obs.prn)) {
+                obs.phase_ambiguity = rec->elevation;
+                obs.phase_amb_accuracy = rec->azimuth;
+            }
+        }
+
+        if (!(nextAgpsTime_ > t)) {
+            if (files_.agpsOut) {
+                writeAgpsRow(epochMessage_, files_.agpsOut.get(), &settings_);
+            }
+            nextAgpsTime_ =
+                Tow(nextAgpsTime_.getWeek(), static_cast<long>(nextAgpsTime_.getSec()) + 1,
+                    nextAgpsTime_.getFrac());
+        }
+
+        const Tow epochTime = epochMessage_.dataTime.getGpsTime();
+        if (i == 0) {
+            for (std::uint32_t k = 0; k < epochMessage_.numObs; ++k) {
+                const RangeObservation& obs = epochMessage_.obs[k];
+                if (obs.prn >= 1 && obs.prn <= MAX_PRN) {
+                    anchors_[obs.prn - 1] = firstRangeAnchor(obs, epochTime);
+                }
+            }
+            outputInstant_ = epochMessage_.dataTime.getRcvrTime();
+            nextOutputInstant_ = outputInstant_ + interval;
+        } else {
+            writeRows(epochTime);
+        }
+    }
+}
+
+}  // namespace
 
 void runScenario(std::string settingsFile)
 {
     const ScenarioSettings settings = readSettingsFile(settingsFile);
     RunFiles files;
-    openRunFiles(settings, files);
-    closeRunFiles(settings, files);
+    {
+        openRunFiles(settings, files);
+        auto run = std::make_unique<ScenarioRun>(settings, files);
+        run->setUp();
+        run->runEpochs();
+        closeRunFiles(settings, files);
+    }
 }
 
 }  // namespace pelmor
