@@ -196,6 +196,16 @@ TEST_F(GeneratorEpoch, MessagesBorrowTheGeneratorsStorage)
     EXPECT_EQ(copy.obs[0].state, 610);
 }
 
+TEST_F(GeneratorEpoch, NoSatelliteDataGivesAnEmptyEpoch)
+{
+    MeasurementGenerator g;
+    g.generate(solution(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+    // The enabled message is still counted, with no observations.
+    EXPECT_TRUE(g.hasMessage(0));
+    EXPECT_EQ(g.getMessage(0)->numObs, 0);
+}
+
 TEST_F(GeneratorEpoch, DefaultSignalMaskFillsOnlyMessageZero)
 {
     MeasurementGenerator g;
