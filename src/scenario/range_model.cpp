@@ -1,0 +1,143 @@
+// Per-satellite cubic model of the carrier range, carrying range and Doppler between epochs.
+// SPDX-License-Identifier: MIT
+#include "scenario/range_model.h"
+
+#include "navdata/week_time.h"
+
+#include <cmath>
+
+namespace pelmor {
+
+namespace {
+
+// The fit span is floored to this many parts of a second (10 us).
+constexpr double SPAN_STEPS_PER_SECOND = 100000.0;
+
+// Below this misfit of a line [m] the cubic terms stay 0.
+constexpr double LINEAR_TOLERANCE = 0.001;
+
+// The span of a fit as the fit takes it: week and seconds of week, floored to 10 us.
+double flooredSpan(const Tow& from, const Tow& to)
+{
+    const double dt = (to.getWeek() - from.getWeek()) * SECONDS_PER_WEEK + to.secondsOfWeek()
+                      - from.secondsOfWeek();
+    return std::floor(dt * SPAN_STEPS_PER_SECOND) / SPAN_STEPS_PER_SECOND;
+}
+
+// The carrier-range change from the anchor after x seconds.
+double carrierChange(const RangeHistory& fit, double x)
+{
+    return fit.carrierRate[0] * x + fit.accel * x * x / 2.0 + fit.jerk * x * x * x / 6.0;
+}
+
+bool isFinite(const RangeHistory& r)
+{
+    return std::isfinite(r.range) && std::isfinite(r.carrierPhase) && std::isfinite(r.dopplerMs)
+           && std::isfinite(r.rangeRateMs) && std::isfinite(r.accel) && std::isfinite(r.jerk);
+}
+
+ModelledRange epochValues(const RangeObservation& obs)
+{
+    return {obs.pr, obs.freq};
+}
+
+}  // namespace
+
+RangeHistory fitRangeHistory(RangeHistory anchor, Tow t, RangeObservation obs)
+{
+    const double dt = flooredSpan(anchor.tow, t);
+    const double c1 = -obs.carrierPhase * L1_WAVELENGTH;
+    const double v1 = -obs.freq * L1_WAVELENGTH;
+    double c0 = c1 - v1 * dt;
+    double v0 = v1;
+    if (anchor.prn != 0) {
+        c0 = -anchor.carrierPhase * L1_WAVELENGTH;
+        v0 = -anchor.dopplerMs * L1_WAVELENGTH / 0.001;
+    }
+    // Hermite cubic through (0, c0) with slope v0 and (dt, c1) with slope v1.
+    const double e1 = (c1 - c0) - 0.6666666666666666 * v0 * dt - 0.3333333333333333 * v1 * dt;
+    const double e2 = (c0 - c1) + 0.5 * v0 * dt + 0.5 * v1 * dt;
+    RangeHistory f;
+    if (std::fabs(e1) + std::fabs(e2) > LINEAR_TOLERANCE) {
+        f.accel = 6.0 * e1 / (dt * dt);
+        f.jerk = 12.0 * e2 / (dt * dt * dt);
+    }
+    const double delta = v0 * dt + f.accel * dt * dt / 2.0 + f.jerk * dt * dt * dt / 6.0;
+    const double vEnd = v0 + f.accel * dt + f.jerk * dt * dt / 2.0;
+    f.prn = obs.prn;
+    f.tow = t;
+    f.range = obs.pr;
+    f.carrierPhase = -(c0 + delta) / L1_WAVELENGTH;
+    f.dopplerMs = -vEnd / L1_WAVELENGTH * 0.001;
+    f.rangeRateMs = -f.dopplerMs * L1_WAVELENGTH;
+    f.carrierRange[0] = c0;
+    f.carrierRange[1] = c1;
+    f.carrierRate[0] = v0;
+    f.carrierRate[1] = v1;
+    return f;
+}
+
+ModelledRange evaluateRangeHistory(const RangeHistory& anchor,
+                                   const RangeHistory& fit,
+                                   const RangeObservation& obs,
+                                   const Tow& u)
+{
+    const double s = u - anchor.tow;
+    const double T = fit.tow - anchor.tow;
+    if (!(T > 0.0)) {
+        return epochValues(obs);
+    }
+    const double modelAtEpoch = anchor.range + carrierChange(fit, T);
+    const double range = anchor.range + carrierChange(fit, s) + (obs.pr - modelAtEpoch) * s / T;
+    const double rate = fit.carrierRate[0] + fit.accel * s + fit.jerk * s * s / 2.0;
+    return {range, -rate / L1_WAVELENGTH};
+}
+
+RangeHistory firstRangeAnchor(const RangeObservation& obs, const Tow& epoch)
+{
+    RangeHistory a;
+    a.prn = obs.prn;
+    a.tow = epoch;
+    a.range = obs.pr;
+    a.carrierPhase = obs.carrierPhase;
+    a.dopplerMs = 0.001 * obs.freq;
+    a.rangeRateMs = a.dopplerMs * L1_WAVELENGTH;
+    return a;
+}
+
+void reanchorRangeHistory(RangeHistory* anchor, const RangeObservation& obs, const Tow& epoch)
+{
+    // One second before the epoch, with the values of that instant: the epoch's own values there
+    // would put the next rows of a rising satellite off by a second of its range rate.
+    constexpr double BACK = 1.0;
+    anchor->prn = obs.prn;
+    anchor->tow = epoch - BACK;
+    anchor->range = obs.pr + obs.freq * L1_WAVELENGTH * BACK;
+    anchor->carrierPhase = obs.carrierPhase - obs.freq * BACK;
+    anchor->dopplerMs = 0.001 * obs.freq;
+    anchor->rangeRateMs = anchor->dopplerMs * L1_WAVELENGTH;
+}
+
+ModelledRange rangeAtInstant(RangeHistory* anchor,
+                             RangeHistory* fit,
+                             const Tow& epoch,
+                             const RangeObservation& obs,
+                             const Tow& u,
+                             int outputRngDataIntvlMs)
+{
+    // The age limit is twice the interval read as seconds (100 ms allows 200 s).
+    const double limit = 2.0 * outputRngDataIntvlMs;
+    const bool ownAnchor = anchor->prn == obs.prn;
+    if (ownAnchor && epoch - anchor->tow < limit && flooredSpan(anchor->tow, epoch) > 0.0) {
+        const RangeHistory f = fitRangeHistory(*anchor, epoch, obs);
+        if (isFinite(f)) {
+            *fit = f;
+            return evaluateRangeHistory(*anchor, *fit, obs, u);
+        }
+    }
+    reanchorRangeHistory(anchor, obs, epoch);
+    *fit = *anchor;
+    return epochValues(obs);
+}
+
+}  // namespace pelmor
