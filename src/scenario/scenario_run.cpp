@@ -65,21 +65,6 @@ struct Track
     double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
 };
 
-// The data value of an interval: its bits as an unsigned binary number, first bit first.
-double navDataValue(const NavBitBuffer& buffer)
-{
-    double value = 0.0;
-    if (buffer.count == 0) {
-        return value;
-    }
-    double w = std::ldexp(1.0, buffer.count - 1);
-    for (int j = 0; j < buffer.count; ++j) {
-        value += buffer.bits[j] * w;
-        w /= 2.0;
-    }
-    return value;
-}
-
 float receivedPower(double range)
 {
     return static_cast<float>(10.0
@@ -171,15 +156,7 @@ void ScenarioRun::buildNmeaTrack()
 
 void ScenarioRun::registerNavigationData()
 {
-    for (int prn = 1; prn <= MAX_PRN; ++prn) {
-        if (const EphemerisRecord* eph = ephemerides_.get(prn)) {
-            navigation_->setEphemeris(*eph);
-        }
-        if (const AlmanacRecord* alm = almanac_.get(static_cast<std::uint8_t>(prn))) {
-            navigation_->setAlmanac(*alm);
-            navigation_->setHealth(*alm);
-        }
-    }
+    registerSatellites(navigation_.get(), ephemerides_, almanac_);
 }
 
 void ScenarioRun::writeHeaders()
@@ -287,7 +264,6 @@ void ScenarioRun::writeRows(const Tow& epochTime)
     const Tow bound = epochTime + track_.epochStep;
     const std::uint32_t count = epochMessage_.numObs;
     rowMessage_ = epochMessage_;
-    NavBitBuffer bits;
     while (outputInstant_ <= bound) {
         rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
         for (std::uint32_t k = 0; k < count; ++k) {
@@ -297,11 +273,8 @@ void ScenarioRun::writeRows(const Tow& epochTime)
             if (prn == 0) {
                 continue;
             }
-            bits.count = 0;
-            navigation_->buildSubframe(static_cast<std::uint32_t>(prn), outputInstant_);
-            navigation_->buildSubframe(static_cast<std::uint32_t>(prn), nextOutputInstant_);
-            navigation_->getNavBits(prn, outputInstant_, nextOutputInstant_, &bits);
-            row.freq_dot = navDataValue(bits);
+            row.freq_dot = navDataValue(navigation_.get(), static_cast<std::uint32_t>(prn),
+                                        outputInstant_, nextOutputInstant_);
 
             const ModelledRange sample =
                 rangeAtInstant(&anchors_[prn - 1], &fits_[prn - 1], epochTime, obs, outputInstant_,

@@ -1,0 +1,342 @@
+// Whole runs: row counts and spacing, ephemeris blocks, the contents of the rows, moving
+// receivers, continuity of the range model and reproducible files.
+// SPDX-License-Identifier: MIT
+#include "scenario/scenario_run.h"
+
+#include "scenario/pelmor_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pelmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ALMANAC_2086 =
+    std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
+constexpr double L1_LAMBDA = 0.19029367279836487;
+
+using Row = std::vector<std::string>;
+
+std::vector<Row> readCsv(const std::string& path)
+{
+    std::vector<Row> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        Row r;
+        std::string field;
+        std::istringstream s(line);
+        while (std::getline(s, field, ',')) {
+            r.push_back(field);
+        }
+        if (!line.empty() && line.back() == ',') {
+            r.push_back("");
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+class ScenarioRunTest : public ::testing::Test
+{
+protected:
+    fs::path dir_;
+
+    void SetUp() override
+    {
+        dir_ = fs::path(::testing::TempDir())
+               / ("pelmor_run_"
+                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // A static run at week 2086 near the almanac's toa; extra lines override or add keys.
+    void run(const std::string& extra, const std::string& base = "") const
+    {
+        const std::string settings = path("settings.txt");
+        std::ofstream(settings) << (base.empty() ? std::string("Static = 1\n"
+                                                               "Latitude_in_deg = 37.4275\n"
+                                                               "Longitude_in_deg = -122.1697\n"
+                                                               "Altitude_in_m = 30\n"
+                                                               "GPS_Week = 2086\n"
+                                                               "GPS_Start_Time_in_sec = 504000\n"
+                                                               "Mask_in_deg = 5\n")
+                                                 : base)
+                                << "Almanac_File = " << ALMANAC_2086 << "\n"
+                                << "csvFile = " << path("m.csv") << "\n"
+                                << "AGPSFile = " << path("a.csv") << "\n"
+                                << "ephcsvFile = " << path("e.csv") << "\n"
+                                << "scenariotitle = T\nVersion = V\n"
+                                << extra;
+        runScenario(settings);
+    }
+
+    std::vector<Row> measurementRows() const
+    {
+        std::vector<Row> rows = readCsv(path("m.csv"));
+        return std::vector<Row>(rows.begin() + 2, rows.end());
+    }
+    std::vector<Row> agpsRows() const
+    {
+        std::vector<Row> rows = readCsv(path("a.csv"));
+        return std::vector<Row>(rows.begin() + 2, rows.end());
+    }
+    int ephemerisBlocks() const
+    {
+        int blocks = 0;
+        for (const Row& r : readCsv(path("e.csv"))) {
+            blocks += (!r.empty() && r[0] == "1") ? 1 : 0;  // every block lists PRN 1 first
+        }
+        return blocks;
+    }
+};
+
+TEST_F(ScenarioRunTest, RowCounts)
+{
+    struct Case
+    {
+        const char* name;
+        int duration;
+        int intervalMs;
+        std::size_t measurementRows;
+        std::size_t agpsRows;
+    };
+    const Case cases[] = {
+        {"ten_seconds_at_1s",   10, 1000, 11, 10},
+        {"one_epoch",           1,  1000, 0,  1 },
+        {"two_epochs_at_100ms", 2,  100,  21, 2 },
+        {"no_epoch",            0,  1000, 0,  0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("Duration_in_sec = " + std::to_string(c.duration)
+            + "\noutputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n");
+        const std::vector<Row> rows = measurementRows();
+        ASSERT_EQ(rows.size(), c.measurementRows);
+        EXPECT_EQ(agpsRows().size(), c.agpsRows);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(std::atol(rows[i][0].c_str()),
+                      504000000L + static_cast<long>(i) * c.intervalMs);
+        }
+    }
+}
+
+TEST_F(ScenarioRunTest, EphemerisBlockEveryHourFromTheAlmanac)
+{
+    run("Duration_in_sec = 7201\noutputRngDataIntvlMs = 100000\n");
+    EXPECT_EQ(ephemerisBlocks(), 3);  // at 0 s, 3600 s and 7200 s
+}
+
+TEST_F(ScenarioRunTest, OneEphemerisBlockWithAnEphemerisFile)
+{
+    run("Duration_in_sec = 2\noutputRngDataIntvlMs = 1000\n");
+    fs::copy_file(path("e.csv"), path("input.csv"));
+    run("Duration_in_sec = 3700\noutputRngDataIntvlMs = 100000\nEphemeris_File = "
+        + path("input.csv") + "\n");
+    EXPECT_EQ(ephemerisBlocks(), 1);
+    EXPECT_FALSE(measurementRows().empty());
+}
+
+TEST_F(ScenarioRunTest, RowsOfARealAlmanac)
+{
+    run("Duration_in_sec = 20\noutputRngDataIntvlMs = 1000\ndoTropo = 1\n"
+        "iono_params_alpha = 0.7451e-08 -0.1490e-07 -0.5960e-07 0.1192e-06\n"
+        "iono_params_beta = 0.9216e+05 -0.1147e+06 -0.1311e+06 0.7209e+06\n");
+    const std::vector<Row> rows = measurementRows();
+    ASSERT_EQ(rows.size(), 21u);
+    int satellites = 0;
+    for (const Row& r : rows) {
+        ASSERT_EQ(r.size(), 226u);  // 225 values, each followed by a comma
+        for (int g = 0; g < 32; ++g) {
+            const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
+            if (r[at].empty()) {
+                continue;
+            }
+            ++satellites;
+            EXPECT_EQ(std::atoi(r[at].c_str()), g + 1);
+            const double range = std::atof(r[at + 1].c_str());
+            const double power = std::atof(r[at + 3].c_str());
+            const double elevation = std::atof(r[at + 5].c_str());
+            EXPECT_GT(range, 19.0e6);
+            EXPECT_LT(range, 27.0e6);
+            // Power falls with the square of the range: -155.7 dBW at 20,200 km.
+            EXPECT_NEAR(power, -155.7 - 20.0 * std::log10(range / 20.2e6), 0.01);
+            EXPECT_GE(elevation, 5.0);
+        }
+    }
+    EXPECT_GT(satellites, 21 * 4);
+}
+
+TEST_F(ScenarioRunTest, NavigationBitsPerRow)
+{
+    struct Case
+    {
+        int intervalMs;
+        double limit;
+    };
+    for (const Case& c : {
+             Case{20,    2.0},
+             Case{    100, 32.0   },
+             Case{ 1000,  std::ldexp(1.0,     50)}
+    }) {
+        SCOPED_TRACE(c.intervalMs);
+        run("Duration_in_sec = 3\noutputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n");
+        bool nonZero = false;
+        for (const Row& r : measurementRows()) {
+            for (std::size_t at = 7; at < r.size(); at += 7) {
+                if (r[at].empty()) {
+                    continue;
+                }
+                const double v = std::atof(r[at].c_str());
+                EXPECT_GE(v, 0.0);
+                EXPECT_LT(v, c.limit);
+                nonZero = nonZero || v > 0.0;
+            }
+        }
+        EXPECT_TRUE(nonZero);
+    }
+}
+
+TEST_F(ScenarioRunTest, RangeAndDopplerAreContinuousAcrossReanchors)
+{
+    // Long enough for satellites to rise above the mask; rows at 500 ms. The change of range
+    // between consecutive rows of a satellite must match its Doppler (range rate = -Doppler *
+    // lambda) up to what the motion's curvature explains.
+    run("Duration_in_sec = 3600\noutputRngDataIntvlMs = 500\nMask_in_deg = 15\n");
+    const std::vector<Row> rows = measurementRows();
+    ASSERT_GT(rows.size(), 7000u);
+    int rises = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (int g = 0; g < 32; ++g) {
+            const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
+            if (!rows[i][at].empty() && rows[i - 1][at].empty()) {
+                ++rises;
+            }
+            if (rows[i][at].empty() || rows[i - 1][at].empty()) {
+                continue;
+            }
+            // The row of a rise carries the epoch's own range, unmodelled; the rows after it
+            // come from the re-anchored model and must follow the motion.
+            if (i >= 2 && rows[i - 2][at].empty()) {
+                continue;
+            }
+            const double dr =
+                std::atof(rows[i][at + 1].c_str()) - std::atof(rows[i - 1][at + 1].c_str());
+            const double f0 = std::atof(rows[i - 1][at + 2].c_str());
+            const double f1 = std::atof(rows[i][at + 2].c_str());
+            const double predicted = -0.5 * (f0 + f1) * L1_LAMBDA * 0.5;
+            ASSERT_NEAR(dr, predicted, 0.5) << "PRN " << g + 1 << " row " << i;
+            ASSERT_NEAR(f1, f0, 1.0) << "PRN " << g + 1 << " row " << i;
+        }
+    }
+    EXPECT_GE(rises, 1);
+}
+
+TEST_F(ScenarioRunTest, TwoRunsGiveIdenticalFiles)
+{
+    const std::string extra = "Duration_in_sec = 30\noutputRngDataIntvlMs = 250\n";
+    run(extra);
+    for (const char* f : {"m.csv", "a.csv", "e.csv"}) {
+        fs::copy_file(path(f), path(std::string("first_") + f));
+    }
+    run(extra);
+    for (const char* f : {"m.csv", "a.csv", "e.csv"}) {
+        std::ifstream a(path(f), std::ios::binary);
+        std::ifstream b(path(std::string("first_") + f), std::ios::binary);
+        const std::string sa((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        const std::string sb((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(sa, sb) << f;
+    }
+}
+
+TEST_F(ScenarioRunTest, MovingReceiverFollowsTheFixes)
+{
+    // 60 fixes, 1 s apart, driving north at about 20 m/s near 37.4 N on 3 January 2020 around
+    // 20:00 UTC (week 2086, 504018 s of week with 18 leap seconds).
+    std::ofstream nmea(path("track.nmea"));
+    for (int i = 0; i < 60; ++i) {
+        char line[160];
+        const double minutes = 25.65 + i * 20.0 / 1852.0;  // 20 m per second northward
+        std::snprintf(line, sizeof line,
+                      "$GPGGA,2000%02d.00,37%07.4f,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n", i,
+                      minutes);
+        nmea << line;
+    }
+    nmea.close();
+    run("outputRngDataIntvlMs = 1000\n",
+        "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+        "Mask_in_deg = 5\nSource_NMEA_file = "
+            + path("track.nmea") + "\n");
+    const std::vector<Row> rows = measurementRows();
+    ASSERT_EQ(rows.size(), 61u);  // from the first fix up to the last fix plus one step
+    EXPECT_EQ(std::atol(rows.front()[0].c_str()), 504018000L);
+    EXPECT_EQ(std::atol(rows.back()[0].c_str()), 504078000L);
+    EXPECT_EQ(agpsRows().size(), 60u);
+
+    // The same run standing still at the first fix: Doppler differs by the receiver's motion,
+    // at most 20 m/s / lambda = 105 Hz, and by more than a few hertz for some satellite.
+    const std::vector<Row> moving = rows;
+    run("Duration_in_sec = 60\noutputRngDataIntvlMs = 1000\n",
+        "Static = 1\nLatitude_in_deg = 37.4275\nLongitude_in_deg = -122.1697\n"
+        "Altitude_in_m = 30\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504018\nMask_in_deg = 5\n");
+    const std::vector<Row> still = measurementRows();
+    ASSERT_GE(still.size(), 30u);
+    double largest = 0.0;
+    for (int g = 0; g < 32; ++g) {
+        const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
+        if (moving[30][at].empty() || still[30][at].empty()) {
+            continue;
+        }
+        const double d =
+            std::fabs(std::atof(moving[30][at + 2].c_str()) - std::atof(still[30][at + 2].c_str()));
+        EXPECT_LT(d, 110.0) << "PRN " << g + 1;
+        largest = std::max(largest, d);
+    }
+    EXPECT_GT(largest, 20.0);
+}
+
+TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
+{
+    std::ofstream(path("track.nmea"))
+        << "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n";
+    try {
+        run("outputRngDataIntvlMs = 1000\n",
+            "Static = 0\nSource_NMEA_file = " + path("track.nmea") + "\n");
+        FAIL();
+    } catch (const PelmorException& e) {
+        EXPECT_EQ(e.getCode(), 8);
+        EXPECT_NE(e.getText().find("Simulation_Mon"), std::string::npos);
+    }
+}
+
+TEST_F(ScenarioRunTest, AlmanacWithoutEntries)
+{
+    std::ofstream(path("empty.yuma")) << "******** nothing here ********\n";
+    const std::string settings = path("s.txt");
+    std::ofstream(settings) << "Static = 1\nGPS_Week = 2086\nDuration_in_sec = 2\n"
+                               "outputRngDataIntvlMs = 1000\nAlmanac_File = "
+                            << path("empty.yuma") << "\n";
+    try {
+        runScenario(settings);
+        FAIL();
+    } catch (const PelmorException& e) {
+        EXPECT_EQ(e.getCode(), 5);
+        EXPECT_EQ(e.getText(), "Almanac_File");
+    }
+}
+
+}  // namespace
+}  // namespace pelmor
