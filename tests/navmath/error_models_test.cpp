@@ -288,6 +288,14 @@ TEST(KlobucharBadInput, NonFiniteTimeGivesNaNPromptly)
     EXPECT_TRUE(std::isfinite(klobucharIonoDelay(los, 0.5, 0.5, 1e300, &r)));
 }
 
+TEST(ErrorModelsBadInput, ZeroLineOfSightStaysFinite)
+{
+    const IonoRecord r = ionoRecord({3.82e-8, 1.49e-8, -1.79e-7, 0}, {1.43e5, 0, -3.28e5, 1.13e5});
+    const double zero[3] = {0.0, 0.0, 0.0};
+    EXPECT_TRUE(std::isfinite(klobucharIonoDelay(zero, 0.7, -1.7, 593100.0, &r)));
+    EXPECT_EQ(tropoDelaySimple(zero, 0.0), 83.6);
+}
+
 TEST(TropoDelaySimple, KnownValues)
 {
     struct Case
