@@ -43,6 +43,19 @@ if [ "$imports" != "KERNEL32.DLL MSVCRT.DLL " ]; then
 fi
 echo "exports ok: $(echo "$exports" | tr '\n' ' ')"
 
+# Installed: the DLL, its import library and the .def file; a C program links against the install.
+prefix=$top/$out/install-check
+rm -rf "$prefix"
+cmake --install "$out" --prefix "$prefix" >/dev/null
+for f in bin/pelmor.dll lib/pelmor.dll.a include/pelmor.def include/pelmor.h lib/pkgconfig/pelmor.pc \
+    lib/cmake/Pelmor/PelmorConfig.cmake; do
+    [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+# shellcheck disable=SC2046
+i686-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -Wpedantic -Werror tests/install/consumer_c/main.c \
+    -o "$out/consumer_c.exe" $(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --cflags --libs pelmor)
+echo "install ok: $prefix"
+
 export WINEPREFIX=$top/$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # wine's helpers inherit the output pipe: start them detached and stop them at the end.
 wineserver -p </dev/null >/dev/null 2>&1 || true
