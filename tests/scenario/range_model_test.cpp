@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/range_model.h"
 
+#include "navdata/iono_store.h"
+#include "navmath/geodesy.h"
+#include "records/solution_message.h"
 #include "scenario/almanac_ephemeris.h"
 #include "scenario/yuma_reader.h"
+#include "signal/measurement_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +377,86 @@ TEST(RangeModel, RisingSatelliteIsContinuousAfterItsReanchor)
         EXPECT_NEAR(moved, sky.range(prn, r.u) - sky.range(prn, rows[k - 1].u),
                     k == 1 ? std::fabs(rate) * 0.1 + 0.2 : 0.2);
     }
+}
+
+SolutionMessage staticReceiver(const Tow& t)
+{
+    SolutionMessage s;
+    s.latitude = 50.0;
+    s.longitude = 17.0;
+    s.altitude = 400.0;
+    llaToECEF(50.0 * M_PI / 180.0, 17.0 * M_PI / 180.0, 400.0, s.ant_pos_wgs);
+    s.dataTime.set(0, t, 0.0);
+    s.timeTag = GpsWeekTime(t.secondsOfWeek(), t.getWeek());
+    return s;
+}
+
+TEST(RangeModel, AgreesWithTheGeneratorBetweenEpochs)
+{
+    AlmanacStore alm;
+    const std::string path =
+        std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
+    ASSERT_EQ(readYumaAlmanac(2086, path.c_str(), &alm), 1);
+    EphemerisStore eph;
+    ephemerisFromAlmanac(alm, &eph);
+    const IonoStore noIono;
+    MeasurementGenerator g;
+
+    // The generator's own observations at t.
+    auto observe = [&](const Tow& t) {
+        g.generate(staticReceiver(t), &eph, &alm, &noIono);
+        const RangeMeasMessage* m = g.getMessage(0);
+        return std::vector<RangeObservation>(m->obs, m->obs + m->numObs);
+    };
+    auto find = [](const std::vector<RangeObservation>& obs, int prn) -> const RangeObservation* {
+        for (const RangeObservation& o : obs) {
+            if (o.prn == prn) {
+                return &o;
+            }
+        }
+        return nullptr;
+    };
+
+    const Tow start(std::int16_t{2086}, 503808.0 + 1800.0);
+    RangeHistory anchors[32];
+    RangeHistory fits[32];
+    Tow out = start;
+    int compared = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Tow e = start + static_cast<double>(i);
+        const std::vector<RangeObservation> epochObs = observe(e);
+        ASSERT_FALSE(epochObs.empty());
+        if (i == 0) {
+            for (const RangeObservation& o : epochObs) {
+                anchors[o.prn - 1] = firstRangeAnchor(o, e);
+            }
+            continue;
+        }
+        for (; out <= e + 1.0; out += 0.1) {
+            std::vector<ModelledRange> rows;
+            for (const RangeObservation& o : epochObs) {
+                rows.push_back(
+                    rangeAtInstant(&anchors[o.prn - 1], &fits[o.prn - 1], e, o, out, 100));
+            }
+            const std::vector<RangeObservation> truth = observe(out);
+            for (std::size_t k = 0; k < epochObs.size(); ++k) {
+                const RangeObservation* t = find(truth, epochObs[k].prn);
+                ASSERT_NE(t, nullptr);
+                SCOPED_TRACE(std::to_string(epochObs[k].prn) + " at "
+                             + std::to_string(out - start));
+                EXPECT_NEAR(rows[k].range, t->pr, 0.02);
+                // The generator's freq differs from the rate of its own carrier phase by about
+                // 0.01 Hz; the cubic through both ends turns that into up to about 0.12 Hz at the
+                // rows extrapolated one second past the epoch.
+                EXPECT_NEAR(rows[k].doppler, t->freq, 0.15);
+                ++compared;
+            }
+        }
+        for (const RangeObservation& o : epochObs) {
+            anchors[o.prn - 1] = fits[o.prn - 1];
+        }
+    }
+    EXPECT_GT(compared, 31 * 5);
 }
 
 }  // namespace
