@@ -80,8 +80,9 @@ if [ -x build/apps/pelmor-run ] && [ -d examples/static ]; then
     (cd "$win" && timeout 600 wine pelmor-run.exe settings.txt </dev/null >/dev/null)
     for f in "$lin"/*.csv; do
         name=$(basename "$f")
-        if ! cmp -s "$f" <(tr -d '\r' <"$win/$name"); then
-            echo "wine run differs from Linux run: $name"; diff <(head -c 2000 "$f") <(tr -d '\r' <"$win/$name" | head -c 2000) || true
+        tr -d '\r' <"$win/$name" >"$win/$name.lf"
+        if ! awk -F, -f scripts/compare_csv.awk "$f" "$win/$name.lf"; then
+            echo "wine run differs from Linux run: $name"
             exit 1
         fi
     done
