@@ -31,7 +31,8 @@ struct Track
 class NmeaFile : public ::testing::Test
 {
 protected:
-    std::string path_ = ::testing::TempDir() + "pelmor_nmea_test.nmea";
+    std::string path_ = ::testing::TempDir() + "pelmor_nmea_"
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".nmea";
     void TearDown() override { std::remove(path_.c_str()); }
     void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
 };

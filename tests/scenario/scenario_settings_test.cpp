@@ -16,7 +16,8 @@ namespace {
 class SettingsFile : public ::testing::Test
 {
 protected:
-    std::string path_ = ::testing::TempDir() + "pelmor_settings_test.txt";
+    std::string path_ = ::testing::TempDir() + "pelmor_settings_"
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     void TearDown() override { std::remove(path_.c_str()); }
 
     ScenarioSettings read(const std::string& text)

@@ -254,7 +254,8 @@ protected:
         std::remove(path_.c_str());
         restoreBuiltInList();
     }
-    std::string path_ = ::testing::TempDir() + "pelmor_utc_leap.dat";
+    std::string path_ = ::testing::TempDir() + "pelmor_utc_leap_"
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
 };
 
 // A line with fewer than six numbers (here an empty line and a comment) used to add an entry
