@@ -318,7 +318,10 @@ void ScenarioRun::runEpochs()
         }
 
         measurements_->generate(epochSolution_, &ephemerides_, &almanac_, &iono_, nullptr);
-        epochMessage_ = *measurements_->getMessage(0);
+        // Message 0 (C/A on L1) is always enabled by the run's configuration.
+        if (const RangeMeasMessage* first = measurements_->getMessage(0)) {
+            epochMessage_ = *first;
+        }
         const SatelliteTable* table = measurements_->getSatelliteTable();
         for (std::uint32_t k = 0; k < epochMessage_.numObs; ++k) {
             RangeObservation& obs = epochMessage_.obs[k];
