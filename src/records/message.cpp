@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "records/message.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace pelmor {
 
@@ -175,14 +177,23 @@ int Message::readBody(std::FILE* file)
     if (file == nullptr || size == 0) {
         return 0;
     }
-    std::unique_ptr<char[]> body(new (std::nothrow) char[size]);
-    if (!body) {
+    // The size comes from the file: the buffer grows with the bytes actually read, so a record
+    // claiming gigabytes in a short file costs no more than the file.
+    constexpr std::size_t CHUNK = 64 * 1024;
+    std::vector<char> body;
+    try {
+        while (body.size() < size) {
+            const std::size_t have = body.size();
+            const std::size_t want = std::min<std::size_t>(CHUNK, size - have);
+            body.resize(have + want);
+            if (std::fread(body.data() + have, 1, want, file) != want) {
+                return 0;
+            }
+        }
+    } catch (const std::bad_alloc&) {
         return 0;
     }
-    if (std::fread(body.get(), 1, size, file) != size) {
-        return 0;
-    }
-    return loadBody(body.get(), size, true) ? 1 : 0;
+    return loadBody(body.data(), size, true) ? 1 : 0;
 }
 
 int Message::write(std::FILE* file, std::string /*text*/)

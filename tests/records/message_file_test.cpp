@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -211,6 +212,46 @@ TEST(MessageFile, ImpossibleObservationCountFailsCleanly)
     EXPECT_EQ(target.numObs, 0);
     EXPECT_EQ(target.obs, nullptr);
     EXPECT_EQ(target.header.size, header.size);
+}
+
+TEST(MessageFile, SizeFarBeyondTheFileIsRefusedWithoutReservingIt)
+{
+    // Found by fuzzing: a 446-byte file whose record claimed 2.6 GB had the whole claim
+    // allocated before the first byte was read.
+    struct Case
+    {
+        const char* name;
+        std::uint32_t claimed;
+        std::size_t present;
+    };
+    const Case cases[] = {
+        {"claim of 4 GiB, one body present",     0xFFFFFFFFU,      438        },
+        {"claim of several chunks, all present", 200000U,          200000     },
+        {"claim one byte past a chunk",          64U * 1024U + 1U, 64U * 1024U},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file;
+        ASSERT_NE(file.f, nullptr);
+        SolutionMessage written = makeSolution(4);
+        written.computeSize();
+        std::unique_ptr<char[]> body(written.toBuffer());
+        ASSERT_NE(body, nullptr);
+        std::vector<char> bytes(c.present, '\x5A');
+        std::memcpy(bytes.data(), body.get(), std::min<std::size_t>(c.present, 438));
+        std::fwrite(bytes.data(), 1, bytes.size(), file.f);
+        std::fputc('!', file.f);  // the next record's first byte
+        std::rewind(file.f);
+
+        SolutionMessage target = makeSolution(1);
+        target.header.size = c.claimed;
+        EXPECT_EQ(target.readBody(file.f), 0);
+        EXPECT_EQ(target.latitude, 11.0);  // unchanged
+        if (c.claimed <= c.present) {
+            // Exactly the claimed bytes were consumed.
+            EXPECT_EQ(std::fgetc(file.f), '!');
+        }
+    }
 }
 
 }  // namespace
