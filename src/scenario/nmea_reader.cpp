@@ -85,6 +85,14 @@ double parseAngle(const std::string& value, const std::string& hemisphere, char 
     return sign * (minutes / 60.0 + degrees);
 }
 
+// A garbled number ("5013E561" reads as infinity) gives a position the splines cannot take.
+bool hasFinitePosition(const SolutionMessage& m)
+{
+    return std::isfinite(m.latitude) && std::isfinite(m.longitude) && std::isfinite(m.altitude)
+           && std::isfinite(m.ant_pos_wgs[0]) && std::isfinite(m.ant_pos_wgs[1])
+           && std::isfinite(m.ant_pos_wgs[2]);
+}
+
 }  // namespace
 
 bool isValidTrackDate(int year, int month, int day)
@@ -201,6 +209,9 @@ void readNMEAFile(const std::string& name,
         }
         auto msg = std::make_unique<SolutionMessage>();
         parseGGASentence(fields, msg.get(), &date);
+        if (!hasFinitePosition(*msg)) {
+            continue;
+        }
         Tow t = msg->dataTime.getRcvrTime();
         if (t < previous) {
             CalendarTime next = date;

@@ -134,6 +134,25 @@ TEST_F(NmeaFile, SkipsWhatIsNotAUsableFix)
                 1.0, 1e-9);
 }
 
+TEST_F(NmeaFile, DropsFixesWhosePositionIsNotFinite)
+{
+    // Found by fuzzing: such a fix made the spline library throw its own error type.
+    write(gga("120000.00") + gga("120001.00", "5013E561")  // reads as infinity
+          + gga("120002.00", "nan")
+          + "$GPGGA,120003.00,5013.476,N,01710.477,E,1,09,0.8,1e308,M,1e308,M,,*00\n"  // overflow
+          + gga("120004.00"));
+    Track track;
+    readNMEAFile(path_, 2020, 1, 1, track.fixes);
+    ASSERT_EQ(track.fixes.size(), 2u);
+    EXPECT_NEAR(track.fixes[1]->dataTime.getRcvrTime() - track.fixes[0]->dataTime.getRcvrTime(),
+                4.0, 1e-9);
+    for (const SolutionMessage* m : track.fixes) {
+        for (double v : m->vel_ned) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
 TEST_F(NmeaFile, FailuresKeepTheirCodes)
 {
     Track track;
