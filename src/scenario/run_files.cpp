@@ -96,6 +96,13 @@ void closeOutput(FilePtr& f, const std::string& name)
     }
 }
 
+void checkOutput(const FilePtr& f, const std::string& name)
+{
+    if (f && std::ferror(f.get()) != 0) {
+        throw PelmorException(8, "Error writing file " + name);
+    }
+}
+
 }  // namespace
 
 void openRunFiles(const ScenarioSettings& s, RunFiles& files)
@@ -142,6 +149,13 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files)
             throw PelmorException(8, "Could not open input trajectory file");
         }
     }
+}
+
+void checkRunOutputs(const ScenarioSettings& s, const RunFiles& files)
+{
+    checkOutput(files.measurementOut, s.csvFile);
+    checkOutput(files.agpsOut, s.AGPSFile);
+    checkOutput(files.ephemerisOut, s.ephcsvFile);
 }
 
 void closeRunFiles(const ScenarioSettings& s, RunFiles& files)

@@ -40,6 +40,11 @@ struct RunFiles
 /// first that fails (an ephemeris output that cannot be opened is only reported on stderr).
 void openRunFiles(const ScenarioSettings& settings, RunFiles& files);
 
+/// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
+/// flag is set: a write that failed earlier (a full disk) ends the run without waiting for the
+/// end. Costs one flag test per output.
+void checkRunOutputs(const ScenarioSettings& settings, const RunFiles& files);
+
 /// Flushes and closes the open files in the order measurement output, AGPS output, ephemeris
 /// output, trajectory, almanac; throws PelmorException(8) naming the first output whose data
 /// could not be written completely.

@@ -234,6 +234,7 @@ void ScenarioRun::setUp()
     }
     registerNavigationData();
     writeHeaders();
+    checkRunOutputs(settings_, files_);
 }
 
 void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
@@ -353,6 +354,8 @@ void ScenarioRun::runEpochs()
         } else {
             writeRows(epochTime);
         }
+        // A failed write (a full disk) ends the run now rather than after the last epoch.
+        checkRunOutputs(settings_, files_);
     }
 }
 

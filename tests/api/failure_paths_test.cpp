@@ -1,0 +1,239 @@
+// Whole runs through pelmor_go: full disks, failures that release every file and allocation,
+// and files that do not depend on what the process ran before.
+// SPDX-License-Identifier: MIT
+#include "pelmor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ALMANAC_2086 =
+    std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
+
+// A static receiver near the almanac's reference time.
+const std::string STATIC_RUN =
+    "Static = 1\n"
+    "Latitude_in_deg = 37.4275\n"
+    "Longitude_in_deg = -122.1697\n"
+    "Altitude_in_m = 30\n"
+    "GPS_Week = 2086\n"
+    "GPS_Start_Time_in_sec = 504000\n"
+    "Mask_in_deg = 5\n"
+    "doTropo = 1\n"
+    "iono_params_alpha = 0.7451e-08 -0.1490e-07 -0.5960e-07 0.1192e-06\n"
+    "iono_params_beta = 0.9216e+05 -0.1147e+06 -0.1311e+06 0.7209e+06\n"
+    "dopplerWindow = 500.0\n"
+    "codePhaseWindow = 20\n"
+    "scenariotitle = T\n"
+    "Version = V\n";
+
+// Header lines, then one row of the ephemeris CSV with an eccentricity of 1.5.
+const std::string HYPERBOLIC_EPHEMERIS =
+    "3,37.4275,-122.1697,   30,\"03-Jan-2020 20:00:00\",120,\"T\",\"V\"\n"
+    "Sat ID,Sat Status\n"
+    "1,0,0,0,0,1,0,2796202,11184810,11184810,43690,0.000000,504000,0,-1.09139364213e-11,"
+    "-0.000250818440691,0.000000,0.000000,0.893749234051,0.000000,1.5,0.000000,5153.594238,"
+    "504000,0,27900,0.000000,-0.184814570474,0.000000,0.311484146133,0.000000,0.241508364598,"
+    "-2.47382553618e-09,0\n";
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Descriptors the process holds; the listing's own descriptor is counted every time alike.
+int openDescriptors()
+{
+    int n = 0;
+    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it) {
+        ++n;
+    }
+    return n;
+}
+
+class RunFixture : public ::testing::Test
+{
+protected:
+    fs::path dir_;
+
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir())
+               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        const std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    // Output lines naming m.csv, a.csv and e.csv in the folder, each replaceable.
+    std::string outputs(const std::string& measurement = "",
+                        const std::string& agps = "",
+                        const std::string& ephemeris = "") const
+    {
+        return "csvFile = " + (measurement.empty() ? path("m.csv") : measurement)
+               + "\nAGPSFile = " + (agps.empty() ? path("a.csv") : agps)
+               + "\nephcsvFile = " + (ephemeris.empty() ? path("e.csv") : ephemeris) + "\n";
+    }
+
+    // Runs pelmor_go on the settings text; the printed line is swallowed.
+    int go(const std::string& settings, std::string* text) const
+    {
+        const std::string p = write("settings.txt", settings);
+        ::testing::internal::CaptureStdout();
+        const int rc = pelmor_go(p.c_str());
+        (void)::testing::internal::GetCapturedStdout();
+        char buf[256];
+        getZelErrorText(buf);
+        *text = buf;
+        return rc;
+    }
+};
+
+struct FailureCase
+{
+    const char* name;
+    std::string settings;
+    int code;
+    std::string text;
+};
+
+class FailurePaths : public RunFixture
+{
+protected:
+    // One case of each way a run fails, from the settings file to the last epoch.
+    std::vector<FailureCase> cases() const
+    {
+        const std::string alm = "Almanac_File = " + ALMANAC_2086 + "\n";
+        const std::string shortRun = "Duration_in_sec = 3\noutputRngDataIntvlMs = 100\n";
+        const std::string badYuma = write(
+            "bad.yuma", "******** Week 86 almanac for PRN-01 ********\nID:  one\nHealth:  000\n");
+        const std::string badEph = write("bad_eph.csv", HYPERBOLIC_EPHEMERIS);
+        const std::string oneFix = write(
+            "one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n");
+        const std::string track =
+            "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\n"
+            "Simulation_Day = 3\noutputRngDataIntvlMs = 1000\n";
+        const std::string run = STATIC_RUN + alm + shortRun;
+        std::vector<FailureCase> c;
+        c.push_back({"settings_missing", "", 8, "Error attempting to open file."});
+        c.push_back({"output_not_opened", run + outputs(path("none/m.csv")), 8,
+                     "Could not open output measurement file"});
+        c.push_back({"measurement_disk_full", run + outputs("/dev/full"), 8,
+                     "Error writing file /dev/full"});
+        c.push_back(
+            {"agps_disk_full", run + outputs("", "/dev/full"), 8, "Error writing file /dev/full"});
+        c.push_back({"ephemeris_disk_full", run + outputs("", "", "/dev/full"), 8,
+                     "Error writing file /dev/full"});
+        c.push_back({"track_without_date",
+                     "Static = 0\noutputRngDataIntvlMs = 1000\nSource_NMEA_file = " + oneFix + "\n"
+                         + alm + outputs(),
+                     8, "Simulation_Mon"});
+        c.push_back({"almanac_value",
+                     STATIC_RUN + shortRun + "Almanac_File = " + badYuma + "\n" + outputs(), 5,
+                     "Almanac_File"});
+        c.push_back({"ephemeris_value", run + "Ephemeris_File = " + badEph + "\n" + outputs(), 5,
+                     "Ephemeris_File"});
+        c.push_back({"too_few_fixes",
+                     track + "Source_NMEA_file = " + oneFix + "\n" + alm + outputs(), 7,
+                     "Not enough solution messages"});
+        return c;
+    }
+};
+
+TEST_F(FailurePaths, EachFailureCodeNamesItsCauseAndLeavesNoFileOpen)
+{
+    for (const FailureCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const int before = openDescriptors();
+        std::string text;
+        int rc = 0;
+        if (c.settings.empty()) {
+            ::testing::internal::CaptureStdout();
+            rc = pelmor_go(path("no-such-settings.txt").c_str());
+            (void)::testing::internal::GetCapturedStdout();
+            char buf[256];
+            getZelErrorText(buf);
+            text = buf;
+        } else {
+            rc = go(c.settings, &text);
+        }
+        EXPECT_EQ(rc, c.code);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+TEST_F(FailurePaths, FullDiskEndsTheRunEarly)
+{
+    // An hour of 1-ms rows would take long to compute; the failed write is seen at the first
+    // epoch after the buffer is flushed.
+    std::string text;
+    EXPECT_EQ(go(STATIC_RUN + "Almanac_File = " + ALMANAC_2086 + "\n"
+                     + "Duration_in_sec = 3600\noutputRngDataIntvlMs = 1\n" + outputs("/dev/full"),
+                 &text),
+              8);
+    EXPECT_EQ(text, "Error writing file /dev/full");
+    EXPECT_LT(fs::file_size(path("a.csv")), 100000u);
+}
+
+class Reproducible : public RunFixture
+{};
+
+TEST_F(Reproducible, AfterFailedRunsAsInAFreshProcess)
+{
+    const std::string base = STATIC_RUN + "Almanac_File = " + ALMANAC_2086 + "\n";
+    const std::string run = base + "Duration_in_sec = 20\noutputRngDataIntvlMs = 50\n";
+    const std::vector<std::string> names = {"m.csv", "a.csv", "e.csv"};
+
+    // A fresh process.
+    const std::string fresh = write(
+        "fresh.txt", run + outputs(path("fresh_m.csv"), path("fresh_a.csv"), path("fresh_e.csv")));
+    const std::string command = std::string("\"") + PELMOR_RUN_EXE + "\" \"" + fresh + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    // This process: a run, failures of every kind, and the run again.
+    std::string text;
+    ASSERT_EQ(go(run + outputs(), &text), 0) << text;
+    std::vector<std::string> first;
+    for (const std::string& n : names) {
+        first.push_back(readAll(path(n)));
+    }
+    const std::string badEph = write("bad_eph.csv", HYPERBOLIC_EPHEMERIS);
+    EXPECT_EQ(go(run + outputs("/dev/full"), &text), 8);
+    EXPECT_EQ(go(run + "Ephemeris_File = " + badEph + "\n" + outputs(), &text), 5);
+    EXPECT_EQ(
+        go(base + "Duration_in_sec = 30\noutputRngDataIntvlMs = 1\n" + outputs("", "/dev/full"),
+           &text),
+        8);
+    ASSERT_EQ(go(run + outputs(), &text), 0) << text;
+
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        const std::string again = readAll(path(names[k]));
+        EXPECT_GT(again.size(), 1000u);
+        EXPECT_TRUE(again == first[k]) << "differs from the process's first run";
+        EXPECT_TRUE(again == readAll(path("fresh_" + names[k]))) << "differs from a fresh process";
+    }
+}
+
+}  // namespace
