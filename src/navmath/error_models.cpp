@@ -140,7 +140,8 @@ double dllThermalJitter(double bn, double x, double cn0Db, double d)
 double pllThermalJitter(double bn, double x, double cn0Db, double wavelength)
 {
     const double cn0 = std::pow(10.0, cn0Db / 10.0);
-    return (wavelength / FULL_TURN) * std::sqrt(bn * (1.0 + x / (2.0 * cn0)) / cn0);
+    // Bn times the ratio, in that order: the grouping fixes the last digit of the result.
+    return (wavelength / FULL_TURN) * std::sqrt(bn * ((1.0 + x / (2.0 * cn0)) / cn0));
 }
 
 double zeroDelay()

@@ -345,6 +345,25 @@ TEST(TrackingJitter, KnownValues)
                 1e-16);
 }
 
+// The published values to the last bit: the grouping of the products decides the final digit.
+TEST(TrackingJitter, KnownValuesExactly)
+{
+    struct Case
+    {
+        const char* name;
+        double got, want;
+    };
+    const Case cases[] = {
+        {"dll_1hz_45dbhz",  dllThermalJitter(1.0,  50.0, 45.0, 1.0),                 1.1669123035768267},
+        {"pll_15hz_45dbhz", pllThermalJitter(15.0, 50.0, 45.0, 0.19029367279836487),
+         0.0006598750557391072                                                                         },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.want);
+    }
+}
+
 TEST(PlaceholderModels, ReturnZero)
 {
     EXPECT_EQ(zeroDelay(), 0.0);
