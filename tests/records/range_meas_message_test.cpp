@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pelmor {
@@ -273,6 +274,66 @@ TEST(RangeMeasMessage, LoadingOneObservation)
     EXPECT_EQ(static_cast<unsigned char>(body[29]), 1);     // prn
     EXPECT_EQ(static_cast<unsigned char>(body[30]), 0x34);  // state, little-endian
     EXPECT_EQ(static_cast<unsigned char>(body[31]), 0x12);
+}
+
+// Little-endian bytes of an arithmetic value, as the body carries it.
+template <typename T>
+std::vector<unsigned char> littleEndian(T value)
+{
+    using Bits = std::conditional_t<
+        sizeof(T) == 1, std::uint8_t,
+        std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    static_assert(sizeof(Bits) == sizeof(T), "field width 1, 2, 4 or 8");
+    Bits bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    std::vector<unsigned char> out;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        out.push_back(
+            static_cast<unsigned char>((static_cast<std::uint64_t>(bits) >> (8 * i)) & 0xFFu));
+    }
+    return out;
+}
+
+TEST(RangeMeasMessage, ObservationFieldOffsets)
+{
+    RangeMeasMessage two = ownedMessage(2);
+    std::unique_ptr<char[]> body(two.toBuffer());
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(two.header.size, 28u + 2u * 65u);
+    const RangeObservation o = observation(1);  // the second observation, from byte 93
+    struct Case
+    {
+        const char* name;
+        std::size_t offset;
+        std::vector<unsigned char> want;
+    };
+    const Case cases[] = {
+        {"channel",            93 + 0,  littleEndian(o.channel)           },
+        {"prn",                93 + 1,  littleEndian(o.prn)               },
+        {"state",              93 + 2,  littleEndian(o.state)             },
+        {"syncFlags",          93 + 4,  littleEndian(o.syncFlags)         },
+        {"carrierPhase",       93 + 5,  littleEndian(o.carrierPhase)      },
+        {"freq",               93 + 13, littleEndian(o.freq)              },
+        {"freq_dot",           93 + 21, littleEndian(o.freq_dot)          },
+        {"pr",                 93 + 29, littleEndian(o.pr)                },
+        {"sigma_pr",           93 + 37, littleEndian(o.sigma_pr)          },
+        {"cn0",                93 + 41, littleEndian(o.cn0)               },
+        {"locktime",           93 + 45, littleEndian(o.locktime)          },
+        {"phase_ambiguity",    93 + 49, littleEndian(o.phase_ambiguity)   },
+        {"phase_amb_accuracy", 93 + 57, littleEndian(o.phase_amb_accuracy)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::memcmp(body.get() + c.offset, c.want.data(), c.want.size()), 0);
+    }
+
+    // A default message's body is 28 zero bytes: a zero dataTime, codeType 0, numObs 0.
+    RangeMeasMessage empty;
+    std::unique_ptr<char[]> zeros(empty.toBuffer());
+    ASSERT_NE(zeros, nullptr);
+    ASSERT_EQ(empty.header.size, 28u);
+    EXPECT_EQ(std::vector<char>(zeros.get(), zeros.get() + 28), std::vector<char>(28, '\0'));
 }
 
 TEST(RangeMeasMessage, BodyWithImpossibleCountRefused)
