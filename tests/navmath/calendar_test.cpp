@@ -74,6 +74,13 @@ TEST(SiderealTime, J2000Noon)
     EXPECT_NEAR(greenwichSiderealTime(1, 1, 2000, 12, 0, 0.0), 280.46025284592906, 1e-9);
 }
 
+// No trigonometry in the angle, so the published digits are reproduced exactly when the terms are
+// summed in their order (0 h angle, then the seconds of the day at the Earth rotation rate).
+TEST(SiderealTime, J2000NoonToTheLastBit)
+{
+    EXPECT_EQ(greenwichSiderealTime(1, 1, 2000, 12, 0, 0.0), 280.46025284592906);
+}
+
 TEST(SiderealTime, StaysInRange)
 {
     for (std::uint32_t h = 0; h < 24; h += 3) {
