@@ -397,6 +397,173 @@ TEST_F(GeneratorEpoch, ToeWeekFollowsTheHeaderAcrossTheWeekEnd)
     EXPECT_EQ(g.getSatelliteTable()->count, 1);
 }
 
+struct ToeFoldCase
+{
+    const char* name;
+    std::uint32_t headerSeconds;
+    std::uint32_t toe;
+    int epochWeekOffset;  // epoch week minus the header week
+    long epochSeconds;
+    bool accepted;
+};
+
+// Header seconds minus toe: above 302400 s the toe is in the next week, at or below -302400 s
+// in the previous one; 302400 s itself stays in the header's week.
+const ToeFoldCase TOE_FOLD_CASES[] = {
+    {"plus_half_week_stays",            302400, 0,      0,  100,    true },
+    {"plus_half_week_not_next_week",    302400, 0,      1,  100,    false},
+    {"above_half_week_goes_forward",    302401, 0,      1,  100,    true },
+    {"above_half_week_not_this_week",   302401, 0,      0,  100,    false},
+    {"minus_half_week_goes_back",       0,      302400, -1, 302500, true },
+    {"minus_half_week_not_this_week",   0,      302400, 0,  302500, false},
+    {"inside_minus_half_week_stays",    1,      302400, 0,  302500, true },
+    {"inside_minus_half_week_not_back", 1,      302400, -1, 302500, false},
+};
+
+TEST_F(GeneratorEpoch, ToeWeekFoldAtTheHalfWeekBoundaries)
+{
+    MeasurementGenerator g;
+    setMask(g, -90.0);
+    const std::uint8_t prn = 2;
+    g.setPrnList(1, &prn);
+    for (const ToeFoldCase& c : TOE_FOLD_CASES) {
+        SCOPED_TRACE(c.name);
+        EphemerisRecord e = ephemerisFromAlmanac(records[1]);
+        ASSERT_EQ(e.header.prn, prn);
+        e.header.seconds = c.headerSeconds;
+        e.toe = c.toe;
+        e.toc = c.toe;
+        EphemerisStore store;
+        store.add(e);
+        const Tow t(static_cast<std::int16_t>(ALMANAC_WEEK + c.epochWeekOffset), c.epochSeconds);
+        g.generate(makeSolution(LAT, LON, HEIGHT, t), &store, nullptr, &noIono);
+        EXPECT_EQ(g.getSatelliteTable()->count, c.accepted ? 1 : 0);
+    }
+}
+
+// The receiver time sets the transmit instants; the GPS time (receiver time plus the offset of
+// the solution's time tag) judges the ephemeris age and drives the ionosphere.
+TEST_F(GeneratorEpoch, ReceiverTimeDrivesTheRangesAndGpsTimeTheAgesAndIonosphere)
+{
+    IonoRecord rec{};
+    rec.header.week = ALMANAC_WEEK;
+    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
+    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
+    std::memcpy(rec.alpha, alpha, sizeof(alpha));
+    std::memcpy(rec.beta, beta, sizeof(beta));
+    IonoStore iono;
+    iono.set(rec);
+
+    MeasurementGenerator plain;
+    plain.generate(solution(), &ephemerides, nullptr, &noIono);
+    const RangeMeasMessage& a = *plain.getMessage(0);
+    ASSERT_GT(a.numObs, 0);
+
+    const double offset = 300.0;
+    SolutionMessage shifted = solution();
+    shifted.dataTime.set(0, epoch(), offset);
+    MeasurementGenerator g;
+    g.generate(shifted, &ephemerides, nullptr, &noIono);
+    const RangeMeasMessage& b = *g.getMessage(0);
+    ASSERT_EQ(b.numObs, a.numObs);
+    for (int k = 0; k < a.numObs; ++k) {
+        SCOPED_TRACE(static_cast<int>(a.obs[k].prn));
+        EXPECT_EQ(b.obs[k].prn, a.obs[k].prn);
+        EXPECT_EQ(b.obs[k].pr, a.obs[k].pr);
+        EXPECT_EQ(b.obs[k].freq, a.obs[k].freq);
+    }
+
+    g.generate(shifted, &ephemerides, nullptr, &iono);
+    const SatelliteTable& t = *g.getSatelliteTable();
+    ASSERT_GT(t.count, 0);
+    for (int i = 0; i < t.count; ++i) {
+        const SatelliteRecord& r = t.records[i];
+        SCOPED_TRACE(static_cast<int>(r.prn));
+        EXPECT_DOUBLE_EQ(r.ionoDelay, klobucharIonoDelay(r.losNed, LAT * DEG, LON * DEG,
+                                                         (epoch() + offset).secondsOfWeek(), &rec));
+        EXPECT_NE(r.ionoDelay, klobucharIonoDelay(r.losNed, LAT * DEG, LON * DEG,
+                                                  epoch().secondsOfWeek(), &rec));
+    }
+
+    // Receiver time 7000 s after toe, GPS time 7300 s: too old; and the other way round.
+    setMask(g, -90.0);
+    const std::uint8_t prn = 2;
+    g.setPrnList(1, &prn);
+    SolutionMessage late = solution(7000.0);
+    late.dataTime.set(0, epoch(7000.0), offset);
+    g.generate(late, &ephemerides, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 0);
+    SolutionMessage early = solution(7300.0);
+    early.dataTime.set(0, epoch(7300.0), -offset);
+    g.generate(early, &ephemerides, nullptr, &noIono);
+    EXPECT_EQ(g.getSatelliteTable()->count, 1);
+}
+
+// The satellite clock drift enters the Doppler and the carrier phase alike: a change of af1
+// moves both by c * daf1 / lambda. What remains between the Doppler and the rate of the phase
+// does not depend on the clock: the range rate is a central difference at a fixed travel time
+// around the transmit instant, which leaves out terms of the order of rangeRate^2 / c (about
+// 0.01 Hz at most).
+TEST_F(GeneratorEpoch, DopplerAndPhaseRateCarryTheSameSatelliteClockDrift)
+{
+    EphemerisStore drifting;
+    double daf1 = 0.0;
+    for (const AlmanacRecord& a : records) {
+        EphemerisRecord e = ephemerisFromAlmanac(a);
+        const float before = e.af1;
+        e.af1 = before + 1.0e-9f;
+        daf1 = static_cast<double>(e.af1) - static_cast<double>(before);
+        drifting.add(e);
+    }
+    const double lambdas[3] = {LAMBDA_L1, LAMBDA_L1, 0.24421021342456825};
+
+    struct Epochs
+    {
+        RangeMeasMessage m[3][3];  // [epoch -1, 0, +1][signal]
+    };
+    auto observe = [&](const EphemerisStore& store) {
+        Epochs out;
+        MeasurementGenerator g;
+        SimulatorConfig c = g.getConfig();
+        c.signalMask = 7;
+        g.setConfig(c);
+        for (int k = 0; k < 3; ++k) {
+            g.generate(solution(1799.0 + k), &store, nullptr, &noIono);
+            for (std::uint32_t s = 0; s < 3; ++s) {
+                out.m[k][s] = *g.getMessage(s);
+            }
+        }
+        return out;
+    };
+    const Epochs base = observe(ephemerides);
+    const Epochs shifted = observe(drifting);
+
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        const double lambda = lambdas[s];
+        const int n = base.m[1][s].numObs;
+        ASSERT_GT(n, 4);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(base.m[k][s].numObs, n);
+            ASSERT_EQ(shifted.m[k][s].numObs, n);
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t prn = base.m[1][s].obs[i].prn;
+            SCOPED_TRACE("signal " + std::to_string(s) + " prn " + std::to_string(prn));
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(base.m[k][s].obs[i].prn, prn);
+                ASSERT_EQ(shifted.m[k][s].obs[i].prn, prn);
+            }
+            auto phaseRate = [&](const Epochs& e) {
+                return (e.m[2][s].obs[i].carrierPhase - e.m[0][s].obs[i].carrierPhase) / 2.0;
+            };
+            const double freqShift = shifted.m[1][s].obs[i].freq - base.m[1][s].obs[i].freq;
+            EXPECT_NEAR(freqShift, C * daf1 / lambda, 1e-6);
+            EXPECT_NEAR(phaseRate(shifted) - phaseRate(base), C * daf1 / lambda, 1e-4);
+            EXPECT_NEAR(base.m[1][s].obs[i].freq, phaseRate(base), 0.015);
+        }
+    }
+}
+
 TEST_F(GeneratorEpoch, SatelliteExactlyAtTheMaskEntersTheTable)
 {
     MeasurementGenerator g;
