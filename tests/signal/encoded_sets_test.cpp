@@ -125,6 +125,21 @@ TEST(EphemerisSet, EntryInForce)
     EXPECT_EQ(set.getAt(8, Tow(std::int16_t{1500}, 20000)), nullptr);
 }
 
+// A refused record leaves both entries as they were: the previous one is still in force before
+// the current one's reference time.
+TEST(EphemerisSet, RefusalKeepsThePreviousEntry)
+{
+    EphemerisSet set;
+    const std::unique_ptr<EncodedEphemeris> first(EphemerisSet::encode(ephemeris(7, 7200)));
+    const std::unique_ptr<EncodedEphemeris> second(EphemerisSet::encode(ephemeris(7, 14400)));
+    ASSERT_TRUE(set.set(first.get()));
+    ASSERT_TRUE(set.set(second.get()));
+    EXPECT_FALSE(set.set(second.get()));
+    ASSERT_NE(set.getAt(7, Tow(std::int16_t{1500}, 10000)), nullptr);
+    EXPECT_EQ(set.getAt(7, Tow(std::int16_t{1500}, 10000))->header.seconds, 7200u);
+    EXPECT_EQ(set.get(7)->header.seconds, 14400u);
+}
+
 TEST(AlmanacSet, NeverReturnsThePreviousEntry)
 {
     AlmanacSet set;

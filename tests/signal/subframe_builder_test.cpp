@@ -90,6 +90,35 @@ TEST(BuildSubframe, WeekNumberField)
     EXPECT_EQ(sourceData(s.words[2], s.words[1]) >> 14, 476u);
 }
 
+// Subframe 2 word 10: toe (16), fit flag (1), AODO (5): 31 with pages from the almanacs, else the
+// stored AODO.
+TEST(BuildSubframe, AgeOfDataOffsetByPageSource)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t fromAlmanac;
+        std::uint32_t aodo;
+    };
+    const Case cases[] = {
+        {"from_almanac", 1, 31},
+        {"stored_pages", 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.gen.navParams.fromAlmanac = c.fromAlmanac;
+        f.gen.navParams.AODO = 13;
+        ASSERT_TRUE(f.gen.buildSubframe(3, Tow(std::int16_t{1500}, 6.0)));
+        const Subframe& s = *f.last();
+        ASSERT_EQ(subframeIdOf(s), 2u);
+        const std::uint32_t d = sourceData(s.words[9], s.words[8]);
+        EXPECT_EQ(d >> 8, 61440u / 16u);  // toe
+        EXPECT_EQ((d >> 7) & 1u, 0u);     // fit flag
+        EXPECT_EQ((d >> 2) & 0x1Fu, c.aodo);
+    }
+}
+
 TEST(BuildSubframe, OncePerIntervalInTimeOrder)
 {
     Fixture f;

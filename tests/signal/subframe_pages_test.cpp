@@ -235,6 +235,47 @@ TEST(SubframePages, StoredPageMode)
     EXPECT_EQ((config.w[7].value >> 4) & 0x3Fu, 0x21u);  // health of SV 32
 }
 
+// Pages the stored-page mode does not take from the tables: page 17 stays fill, page 18 carries
+// the ionosphere and UTC parameters, the almanac pages the almanacs; the health tables of both
+// page-25s come from svHealth.
+TEST(SubframePages, StoredPageModeKeepsTheOtherPages)
+{
+    NavParams params;
+    params.fromAlmanac = 0;
+    for (auto& image : params.pageImages) {
+        image[0] = BitField(0x0F0Fu, 16);
+    }
+    params.dtLS = 17;
+    params.svHealth[0] = 0x2A;
+    params.svHealth[24] = 0x15;
+    const AlmanacSet set = allBut(0);
+    const NavParams fromAlmanac;
+
+    const Page p17 = page(4, 17, params, set);
+    EXPECT_EQ(p17.svId(), 55u);
+    EXPECT_TRUE(p17.isFill());
+
+    const Page p18 = page(4, 18, params, set);
+    EXPECT_EQ(p18.svId(), 56u);
+    EXPECT_EQ(p18.w[6].value >> 16, 17u);
+
+    for (std::uint32_t p : {2u, 10u}) {
+        SCOPED_TRACE(p);
+        const Page stored = page(4, p, params, set);
+        const Page almanac = page(4, p, fromAlmanac, set);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(stored.w[i].value, almanac.w[i].value) << "word " << i + 3;
+        }
+    }
+    EXPECT_EQ(page(5, 9, params, set).svId(), 9u);
+
+    const Page sf5 = page(5, 25, params, set);
+    EXPECT_EQ(sf5.w[1].value >> 18, 0x2Au);  // SV 1 of SV 1 to 4
+    EXPECT_EQ(sf5.w[1].value & 0x3FFFFu, 0u);
+    const Page sf4 = page(4, 25, params, set);
+    EXPECT_EQ(sf4.w[5].value & 0x3Fu, 0x15u);  // SV 25
+}
+
 TEST(SubframePages, AlmanacPageFields)
 {
     AlmanacRecord r = entry(2);
