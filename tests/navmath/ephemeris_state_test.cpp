@@ -63,6 +63,21 @@ TEST(SolveKepler, KnownSolution)
     EXPECT_EQ(E, 0.7);
 }
 
+// The iteration stops on the first step of at most 1e-8 rad: for e = 0.01, M = 1 that is the fourth
+// iterate, about 7e-12 rad short of the exact root. A tighter or looser rule moves it by far more
+// than rounding.
+TEST(SolveKepler, StopsOnFirstSmallStep)
+{
+    double E = 0.0;
+    solveKepler(1.0, 0.01, &E);
+    EXPECT_DOUBLE_EQ(E, 1.008460118376876);
+    double iterate = 1.0;
+    for (int step = 0; step < 4; ++step) {
+        iterate = 1.0 + 0.01 * std::sin(iterate);
+    }
+    EXPECT_DOUBLE_EQ(E, iterate);
+}
+
 // An eccentricity at or above 1 (possible from an ephemeris file) used to keep the iteration
 // running without end; it now stops after a bounded number of steps.
 TEST(SolveKepler, BadEccentricityStops)
