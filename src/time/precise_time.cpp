@@ -21,6 +21,18 @@ std::int16_t weekSum(int a, int b)
         static_cast<std::uint16_t>(static_cast<unsigned>(a) + static_cast<unsigned>(b)));
 }
 
+// a + b held at the 64-bit bounds instead of overflowing (amounts from saturated conversions).
+std::int64_t addWhole(std::int64_t a, std::int64_t b)
+{
+    if (b > 0 && a > INT64_MAX - b) {
+        return INT64_MAX;
+    }
+    if (b < 0 && a < INT64_MIN - b) {
+        return INT64_MIN;
+    }
+    return a + b;
+}
+
 std::int16_t toWeek(double w)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncateToInt<std::int32_t>(w)));
@@ -36,7 +48,7 @@ PreciseTime::PreciseTime(std::int64_t wholeSeconds, double extra)
 {
     double i = 0.0;
     fraction = std::modf(extra, &i);
-    whole = wholeSeconds + truncateToInt<std::int64_t>(i);
+    whole = addWhole(wholeSeconds, truncateToInt<std::int64_t>(i));
 }
 
 PreciseTime::PreciseTime(double seconds)
@@ -83,7 +95,7 @@ PreciseTime& PreciseTime::operator+=(double s)
     const double f1 = std::modf(s, &i1);
     double i2 = 0.0;
     fraction = std::modf(fraction + f1, &i2);
-    whole += truncateToInt<std::int64_t>(i1 + i2);
+    whole = addWhole(whole, truncateToInt<std::int64_t>(i1 + i2));
     return *this;
 }
 
@@ -96,7 +108,7 @@ PreciseTime& PreciseTime::operator+=(const PreciseTime& o)
 {
     double i = 0.0;
     fraction = std::modf(fraction + o.fraction, &i);
-    whole += o.whole + truncateToInt<std::int32_t>(i);
+    whole = addWhole(addWhole(whole, o.whole), truncateToInt<std::int32_t>(i));
     return *this;
 }
 

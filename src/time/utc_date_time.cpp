@@ -194,8 +194,11 @@ double UtcDateTime::daysSince(const UtcDateTime& other) const
 UtcDateTime& UtcDateTime::addSeconds(double s)
 {
     double r = secondsOfDay() + s;
-    // The day loops below would never end for an infinite or NaN amount.
-    if (!std::isfinite(r)) {
+    // The day loops below would never end for an infinite or NaN amount, nor for one so large
+    // that adding a day no longer changes it; past a full cycle of the 16-bit year the result
+    // means nothing anyway, so such amounts change nothing either.
+    constexpr double LIMIT = 65536.0 * 366.0 * 86400.0;
+    if (!std::isfinite(r) || std::fabs(r) >= LIMIT) {
         return *this;
     }
     while (r < 0.0) {

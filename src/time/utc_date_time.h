@@ -93,7 +93,8 @@ public:
     double dayNumber() const;
     /// dayNumber() minus other's [days].
     double daysSince(const UtcDateTime& other) const;
-    /// Moves by s seconds across day, month and year ends. A non-finite s changes nothing.
+    /// Moves by s seconds across day, month and year ends. A non-finite s, or one beyond 65536
+    /// years, changes nothing.
     UtcDateTime& addSeconds(double s);
     /// addSeconds(-s).
     UtcDateTime& subtractSeconds(double s);

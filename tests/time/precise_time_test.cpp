@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace pelmor {
 namespace {
 
@@ -71,6 +74,42 @@ TEST(PreciseTime, Arithmetic)
     PreciseTime p(3, 0.5);
     p.negate();
     EXPECT_EQ(p.toDouble(), -3.5);
+}
+
+// Sums of whole seconds beyond 64 bits (from huge or saturated amounts) used to overflow the
+// signed 64-bit sum; they now stay at its bounds.
+TEST(PreciseTime, HugeSumsStayAtTheBounds)
+{
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    struct Case
+    {
+        const char* name;
+        PreciseTime a;
+        PreciseTime b;
+        std::int64_t whole;
+    };
+    const Case sums[] = {
+        {"up",           PreciseTime(MAX), PreciseTime(1),       MAX                          },
+        {"down",         PreciseTime(MIN), PreciseTime(-2),      MIN                          },
+        {"carry_at_max", PreciseTime(MAX,  0.75),                PreciseTime(0.5),              MAX},
+        {"saturated_doubles",              PreciseTime(1e300),            PreciseTime(1e300), MAX},
+    };
+    for (const Case& c : sums) {
+        SCOPED_TRACE(c.name);
+        PreciseTime p = c.a;
+        p += c.b;
+        EXPECT_EQ(p.whole, c.whole);
+    }
+    PreciseTime low(MIN);
+    low -= PreciseTime(2);
+    EXPECT_EQ(low.whole, MIN);
+    PreciseTime up(1e18);
+    up += 1e300;
+    EXPECT_EQ(up.whole, MAX);
+    PreciseTime down(-1e18);
+    down -= 1e300;
+    EXPECT_EQ(down.whole, MIN);
 }
 
 TEST(GpsWeekTime, ConstructionFolds)

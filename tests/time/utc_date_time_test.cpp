@@ -177,6 +177,21 @@ TEST(UtcDateTime, AddNonFiniteSecondsChangesNothing)
     expectDate(t, {5, 6, 2020, 7, 8, 9.0});
 }
 
+// An amount so large that adding a day no longer changed it looped for ever; amounts beyond
+// what the 16-bit year can count change nothing, like non-finite ones.
+TEST(UtcDateTime, AddHugeSecondsChangesNothing)
+{
+    for (double s : {1e22, -1e22, 1e300, 3e12}) {
+        SCOPED_TRACE(s);
+        UtcDateTime t = at({5, 6, 2020, 7, 8, 9.0});
+        t.addSeconds(s);
+        expectDate(t, {5, 6, 2020, 7, 8, 9.0});
+    }
+    UtcDateTime t = at({1, 1, 2000, 0, 0, 0.0});
+    t.addSeconds(1000 * 365.0 * 86400.0);  // a thousand years still counts
+    EXPECT_EQ(fieldsOf(t).year, 2999);
+}
+
 TEST(UtcDateTime, Validity)
 {
     struct Case
