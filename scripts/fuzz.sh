@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+scripts/deps.sh linux
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
 targets=("$@")
