@@ -265,6 +265,20 @@ void ScenarioRun::writeRows(const Tow& epochTime)
     const Tow bound = epochTime + track_.epochStep;
     const std::uint32_t count = epochMessage_.numObs;
     rowMessage_ = epochMessage_;
+    // A satellite's fit depends only on its anchor, the epoch and its observation. Once a row of
+    // this epoch has fitted it (the fit then carries the epoch's time), the next rows would fit
+    // the same again: they evaluate it directly. Only with one observation per PRN, since the
+    // anchors are per PRN.
+    bool fitted[256] = {};
+    bool uniquePrns = true;
+    {
+        bool seen[256] = {};
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const int prn = epochMessage_.obs[k].prn;
+            uniquePrns = uniquePrns && !seen[prn];
+            seen[prn] = true;
+        }
+    }
     while (outputInstant_ <= bound) {
         rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
         for (std::uint32_t k = 0; k < count; ++k) {
@@ -277,9 +291,16 @@ void ScenarioRun::writeRows(const Tow& epochTime)
             row.freq_dot = navDataValue(navigation_.get(), static_cast<std::uint32_t>(prn),
                                         outputInstant_, nextOutputInstant_);
 
-            const ModelledRange sample =
-                rangeAtInstant(&anchors_[prn - 1], &fits_[prn - 1], epochTime, obs, outputInstant_,
-                               settings_.outputRngDataIntvlMs);
+            RangeHistory& anchor = anchors_[prn - 1];
+            RangeHistory& fit = fits_[prn - 1];
+            ModelledRange sample;
+            if (fitted[k]) {
+                sample = evaluateRangeHistory(anchor, fit, obs, outputInstant_);
+            } else {
+                sample = rangeAtInstant(&anchor, &fit, epochTime, obs, outputInstant_,
+                                        settings_.outputRngDataIntvlMs);
+                fitted[k] = uniquePrns && fit.prn == obs.prn && fit.tow == epochTime;
+            }
             row.pr = sample.range;
             row.freq = sample.doppler;
             row.cn0 = receivedPower(row.pr);

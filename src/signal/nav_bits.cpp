@@ -171,7 +171,13 @@ bool NavMessageGenerator::extractNavBits(const Tow& from,
             out->bits[i] = static_cast<std::uint8_t>(c.bitOfWeek & 1u);
             complete = false;
         }
-        c.advance();
+        // c stays normalised: within a word only the bit index moves.
+        if (c.bit + 1 < 30u && c.bitOfWeek + 1 < NAV_BITS_PER_WEEK) {
+            ++c.bitOfWeek;
+            ++c.bit;
+        } else {
+            c.advance();
+        }
     }
     return complete;
 }

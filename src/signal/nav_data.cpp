@@ -76,10 +76,12 @@ double navDataValue(NavMessageGenerator* generator,
                     const Tow& from,
                     const Tow& to)
 {
-    NavBitBuffer buffer;
     if (generator == nullptr) {
         return 0.0;
     }
+    // Asked once per row and satellite: one buffer per thread rather than 300 bytes cleared
+    // each time (only the bits read are used).
+    thread_local NavBitBuffer buffer;
     generator->buildSubframe(prn, from);
     generator->buildSubframe(prn, to);
     generator->getNavBits(static_cast<std::int32_t>(prn), from, to, &buffer);

@@ -80,13 +80,26 @@ Subframe::Subframe(std::uint32_t prn, Tow t)
 
 bool NavMessageGenerator::buildSubframe(std::uint32_t prn, Tow t)
 {
+    if (prn < 1 || prn > 32) {
+        return false;
+    }
+    // Asked once per output row: an interval already queued is refused before any lookup or
+    // allocation. Same order as Subframe's operator<.
+    const auto week = static_cast<std::uint32_t>(static_cast<std::int32_t>(t.getWeek()));
+    const std::uint32_t towCount = intervalOf(t.secondsOfWeek());
+    SubframeQueue& queue = queues[prn - 1];
+    if (!queue.empty()) {
+        const Subframe& last = *queue.back();
+        if (!(last.week < week || (last.week == week && last.towCount < towCount))) {
+            return false;
+        }
+    }
     const EncodedEphemeris* eph = ephemerisSet.get(prn);
     if (eph == nullptr) {
         return false;
     }
-    const std::int32_t week = t.getWeek();
-    const auto wn = static_cast<std::uint32_t>(((week % 1024) + 1024) % 1024);
-    const std::uint32_t start = intervalOf(t.secondsOfWeek()) * 6u;
+    const auto wn = static_cast<std::uint32_t>(((t.getWeek() % 1024) + 1024) % 1024);
+    const std::uint32_t start = towCount * 6u;
     const std::uint32_t subframeId = (start % 30u) / 6u + 1u;
     const std::uint32_t page = (start / 30u) % 25u + 1u;
 
@@ -95,11 +108,6 @@ bool NavMessageGenerator::buildSubframe(std::uint32_t prn, Tow t)
         return false;
     }
     auto* sf = new Subframe(prn, t);
-    SubframeQueue& queue = queues[prn - 1];
-    if (!queue.empty() && *queue.back() >= *sf) {
-        delete sf;
-        return false;
-    }
 
     const BitField tlm = BitField(PREAMBLE, 8) + navParams.tlmMessage + navParams.tlmReserved;
     sf->words[0] = wordParity(tlm, 0, 0);
