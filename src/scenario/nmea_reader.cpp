@@ -85,12 +85,21 @@ double parseAngle(const std::string& value, const std::string& hemisphere, char 
     return sign * (minutes / 60.0 + degrees);
 }
 
-// A garbled number ("5013E561" reads as infinity) gives a position the splines cannot take.
-bool hasFinitePosition(const SolutionMessage& m)
+// Farthest fix from the Earth's centre the splines take [m]: beyond any receiver, and far
+// enough from overflow that their slopes stay finite at 10 ms spacing.
+constexpr double MAX_FIX_RADIUS = 1e10;
+
+// A garbled number ("5013E561" reads as infinity, "469E305" as a finite but absurd height)
+// gives a position the spline library refuses with its own error. A latitude, longitude or
+// height that is not finite gives a position that is not finite either.
+bool hasUsablePosition(const SolutionMessage& m)
 {
-    return std::isfinite(m.latitude) && std::isfinite(m.longitude) && std::isfinite(m.altitude)
-           && std::isfinite(m.ant_pos_wgs[0]) && std::isfinite(m.ant_pos_wgs[1])
-           && std::isfinite(m.ant_pos_wgs[2]);
+    for (double x : m.ant_pos_wgs) {
+        if (!(std::fabs(x) <= MAX_FIX_RADIUS)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -209,7 +218,7 @@ void readNMEAFile(const std::string& name,
         }
         auto msg = std::make_unique<SolutionMessage>();
         parseGGASentence(fields, msg.get(), &date);
-        if (!hasFinitePosition(*msg)) {
+        if (!hasUsablePosition(*msg)) {
             continue;
         }
         Tow t = msg->dataTime.getRcvrTime();

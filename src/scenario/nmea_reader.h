@@ -17,8 +17,9 @@ namespace pelmor {
 /// Appends one heap SolutionMessage per usable GGA sentence of the file (the vector owns them),
 /// then sets their velocities. year/month/day is the UTC date of the first fix; the date
 /// advances by one day when a fix's time of day passes midnight. Fixes that do not advance in
-/// time, and fixes whose position is not finite, are dropped. Throws PelmorException 8 "Cannot open
-/// file NAME" or 7 "Not enough solution messages" (with the fixes read left in the vector).
+/// time, and fixes whose Earth-centred position is not finite or lies more than 1e10 m from the
+/// centre, are dropped. Throws PelmorException 8 "Cannot open file NAME" or 7 "Not enough
+/// solution messages" (with the fixes read left in the vector).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,

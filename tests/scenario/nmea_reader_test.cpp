@@ -134,18 +134,25 @@ TEST_F(NmeaFile, SkipsWhatIsNotAUsableFix)
                 1.0, 1e-9);
 }
 
-TEST_F(NmeaFile, DropsFixesWhosePositionIsNotFinite)
+TEST_F(NmeaFile, DropsFixesWithoutAUsablePosition)
 {
     // Found by fuzzing: such a fix made the spline library throw its own error type.
-    write(gga("120000.00") + gga("120001.00", "5013E561")  // reads as infinity
-          + gga("120002.00", "nan")
-          + "$GPGGA,120003.00,5013.476,N,01710.477,E,1,09,0.8,1e308,M,1e308,M,,*00\n"  // overflow
-          + gga("120004.00"));
+    const std::string withHeight =
+        "$GPGGA,12000X.00,5013.476,N,01710.477,E,1,09,0.8,H,M,0.0,M,,*00\n";
+    auto fixAt = [&](char second, const std::string& height) {
+        std::string line = withHeight;
+        line[12] = second;
+        return line.replace(line.find(",H,"), 3, "," + height + ",");
+    };
+    // An infinite and a NaN latitude, three heights beyond any orbit, a geostationary one (kept).
+    write(gga("120000.00") + gga("120001.00", "5013E561") + gga("120002.00", "nan")
+          + fixAt('3', "1e308") + fixAt('4', "469E305") + fixAt('5', "-2e10")
+          + fixAt('6', "35786000.0") + gga("120007.00"));
     Track track;
     readNMEAFile(path_, 2020, 1, 1, track.fixes);
-    ASSERT_EQ(track.fixes.size(), 2u);
+    ASSERT_EQ(track.fixes.size(), 3u);
     EXPECT_NEAR(track.fixes[1]->dataTime.getRcvrTime() - track.fixes[0]->dataTime.getRcvrTime(),
-                4.0, 1e-9);
+                6.0, 1e-9);
     for (const SolutionMessage* m : track.fixes) {
         for (double v : m->vel_ned) {
             EXPECT_TRUE(std::isfinite(v));
