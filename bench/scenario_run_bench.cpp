@@ -159,7 +159,8 @@ void floorBenchmark(benchmark::State& state)
 }
 #endif
 
-// 1 hour at 100 ms and 10 minutes at 1 ms.
+// 1 hour at 100 ms and 10 minutes at 1 ms; the medians of several runs are what to compare on a
+// shared machine.
 void cases(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"seconds", "ms"})
@@ -167,13 +168,25 @@ void cases(benchmark::internal::Benchmark* b)
         ->Args({600, 1})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Iterations(3);
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
 }
 
 const int registered = [] {
     cases(benchmark::RegisterBenchmark(RUN_NAME, runBenchmark));
 #ifndef PELMOR_BENCH_PRINTF_ROWS
     cases(benchmark::RegisterBenchmark("Floor", floorBenchmark));
+    // The same hour with one measurement row per hour: the epochs' own cost (measurement
+    // generation, AGPS and ephemeris rows), which no output path can save.
+    benchmark::RegisterBenchmark("EpochsOnly", runBenchmark)
+        ->ArgNames({"seconds", "ms"})
+        ->Args({3600, 3600000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
 #endif
     return 0;
 }();

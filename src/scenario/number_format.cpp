@@ -17,9 +17,6 @@ constexpr double SCALE[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // Beyond this the scaled value is no longer an exact integer plus an exact fraction.
 constexpr double FAST_LIMIT = 4503599627370496.0;  // 2^52
 
-// Bound of |fl(y) - y| / y for one rounded product, with a factor 2 to spare.
-constexpr double PRODUCT_ERROR = 2.3e-16;
-
 constexpr char DIGIT_PAIRS[] =
     "00010203040506070809"
     "10111213141516171819"
@@ -121,12 +118,13 @@ char* formatFixed(char* out, double v, int width, int precision)
     if (!(y < FAST_LIMIT)) {
         return formatWithLibrary(out, v, width, precision);
     }
-    // y is the exact scaled value up to one rounding; unless that rounding could move it across
-    // the half, the nearest integer of y is the nearest integer of the exact value.
-    // Truncation is the floor here: y is not negative and below 2^52.
+    // y is the exact scaled value up to one rounding of the product, less than half an ulp of
+    // y. Below 2^52 the fraction of y and the half are multiples of that ulp, so unless the
+    // fraction is exactly a half the exact value lies on the same side of the half as y does.
+    // Truncation is the floor here: y is not negative.
     const auto whole = static_cast<std::uint64_t>(y);
     const double frac = y - static_cast<double>(whole);
-    if (!(std::fabs(frac - 0.5) > y * PRODUCT_ERROR)) {
+    if (frac == 0.5) {
         return formatWithLibrary(out, v, width, precision);
     }
     const std::uint64_t n = whole + (frac > 0.5 ? 1u : 0u);

@@ -16,9 +16,9 @@ constexpr int FIXED_MAX_PRECISION = 9;
 
 /// Writes v as printf's "%<width>.<precision>f" does (width 0 to 16, precision 0 to 9) at out
 /// and returns the end of the text (no NUL is counted; out needs FIXED_TEXT_ROOM chars). The
-/// digits come from the exact binary value; the rare value within rounding error of a decimal
-/// tie, non-finite values and values of 2^52 / 10^precision or more go to snprintf, so the text
-/// is the C library's in every case, negative zero and NaN included.
+/// digits come from the exact binary value, rounded to nearest; the rare value whose scaled
+/// product lands exactly on a half, non-finite values and values of 2^52 / 10^precision or more
+/// go to snprintf, so the text is the C library's in every case, negative zero and NaN included.
 char* formatFixed(char* out, double v, int width, int precision);
 
 /// Writes v as printf's "%ld" (or "%d" of an int) does and returns the end; out needs 21 chars.

@@ -112,6 +112,20 @@ std::vector<double> edgeValues()
             v.push_back(std::nextafter(tie, -1e300));
         }
     }
+    // Decimal ties next to large whole parts, where the scaled value keeps few fraction bits.
+    std::mt19937_64 rng(11);
+    for (double whole : {1.0e3, 3.6e4, 1.0e6, 2.02e7, 1.0e9, 4.5e10, 4.5e13, 4.5e15}) {
+        for (int k = 0; k < 300; ++k) {
+            for (int p : {0, 2, 5}) {
+                const double scale = std::pow(10.0, p);
+                const double tie = whole + (static_cast<double>(rng() % 100000) + 0.5) / scale;
+                v.push_back(tie);
+                v.push_back(-tie);
+                v.push_back(std::nextafter(tie, 1e300));
+                v.push_back(std::nextafter(tie, -1e300));
+            }
+        }
+    }
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) {
         v.push_back(std::nextafter(v[i], 1e300));
