@@ -206,6 +206,43 @@ TEST(EphemerisList, TocToeWeekFolding)
     }
 }
 
+TEST(EphemerisList, TocAndToeFoldSeparately)
+{
+    // Near the week end: toc 0 lies in the next week, toe in the header's own week.
+    const EphemerisRecord r = record(1, 2000, 604794, 0, 597600, 1);
+    WeekSec toc{};
+    WeekSec toe{};
+    ephemerisTocToeTimes(&r, &toc, &toe);
+    EXPECT_EQ(toc.week, 2001);
+    EXPECT_EQ(toc.seconds, 0U);
+    EXPECT_EQ(toe.week, 2000);
+    EXPECT_EQ(toe.seconds, 597600U);
+}
+
+TEST(EphemerisList, DuplicateNeedsIodcTocAndToeTimesAllEqual)
+{
+    const EphemerisRecord kept = record(7, 2000, 7200, 7200, 14400, 40);
+    const struct
+    {
+        const char* name;
+        EphemerisRecord candidate;
+        std::int32_t want;
+    } cases[] = {
+        {"same_everything",         record(7, 2000, 7200, 7200,  14400, 40), EPHEMERIS_DUPLICATE},
+        {"other_transmission_time", record(7, 2000, 9000, 7200,  14400, 40), EPHEMERIS_DUPLICATE},
+        {"other_toe",               record(7, 2000, 7200, 7200,  21600, 40), EPHEMERIS_ADDED    },
+        {"other_toc",               record(7, 2000, 7200, 10800, 14400, 40), EPHEMERIS_ADDED    },
+        {"same_seconds_next_week",  record(7, 2001, 7200, 7200,  14400, 40), EPHEMERIS_ADDED    },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        List l(0);
+        ASSERT_EQ(addToEphemerisList(&kept, l.list, 0), EPHEMERIS_ADDED);
+        EXPECT_EQ(addToEphemerisList(&c.candidate, l.list, 0), c.want);
+        EXPECT_EQ(l.list->head->count, c.want == EPHEMERIS_ADDED ? 2 : 1);
+    }
+}
+
 TEST(BitFields, KnownReads)
 {
     const std::uint8_t a5[1] = {0xA5};

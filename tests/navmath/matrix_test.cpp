@@ -71,6 +71,46 @@ TEST(MatrixProducts, Int16AndFloatOperands)
     EXPECT_EQ(fc[0], 1.0F);  // the small term is lost in single precision
 }
 
+// Each product term is added to the partial sum in index order, k = 0 first: with the terms
+// 1, 1e16, -1e16 the 1 is absorbed by 1e16 and the sum is 0 (summed from the last term, 1).
+TEST(MatrixProducts, TermsAreSummedInIndexOrder)
+{
+    const double terms[3] = {1.0, 1e16, -1e16};
+    const double ones[3] = {1.0, 1.0, 1.0};
+    const std::int16_t oneInts[3] = {1, 1, 1};
+    // Columns whose products row by row are the three terms.
+    const double pair[6] = {1.0, 1.0, 1e8, 1e8, 1e8, -1e8};  // 3 x 2
+    double c[4] = {-1, -1, -1, -1};
+
+    multiplyMatrix(terms, ones, c, 1, 3, 1);
+    EXPECT_EQ(c[0], 0.0) << "multiplyMatrix";
+    EXPECT_EQ(multiplyMatrixInt16(terms, oneInts, c, 1, 3, 1), 0);
+    EXPECT_EQ(c[0], 0.0) << "multiplyMatrixInt16";
+    multiplyTransposedMatrix(terms, ones, c, 3, 1, 1);
+    EXPECT_EQ(c[0], 0.0) << "multiplyTransposedMatrix";
+    gramMatrix(pair, c, 3, 2);
+    EXPECT_EQ(c[1], 0.0) << "gramMatrix";
+    EXPECT_EQ(c[2], 0.0) << "gramMatrix";
+    EXPECT_EQ(dotProduct(terms, ones, 3), 0.0) << "dotProduct";
+
+    // Single precision: every partial sum is a float, so each 2^-24 is lost against 1 (a double
+    // accumulator would keep both and round the total to 1 + 2^-23).
+    const float fa[3] = {1.0F, std::ldexp(1.0F, -24), std::ldexp(1.0F, -24)};
+    const float fb[3] = {1.0F, 1.0F, 1.0F};
+    float fc[1] = {-1.0F};
+    multiplyMatrixFloat(fa, fb, fc, 1, 3, 1);
+    EXPECT_EQ(fc[0], 1.0F) << "multiplyMatrixFloat";
+}
+
+TEST(MatrixVectors, NormIsThePlainSumOfSquares)
+{
+    // No scaling: squares that overflow give an infinite norm, squares that underflow give 0.
+    const double huge[2] = {1e200, 1e200};
+    EXPECT_TRUE(std::isinf(vectorNorm(huge, 2)));
+    const double tiny[1] = {1e-200};
+    EXPECT_EQ(vectorNorm(tiny, 1), 0.0);
+}
+
 TEST(MatrixProducts, ElementwiseOutputMayBeAnInput)
 {
     double a[3] = {1, 2, 3};
