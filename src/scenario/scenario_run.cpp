@@ -285,7 +285,8 @@ void ScenarioRun::writeRows(const Tow& epochTime)
             const RangeObservation& obs = epochMessage_.obs[k];
             RangeObservation& row = rowMessage_.obs[k];
             const int prn = obs.prn;
-            if (prn == 0) {
+            // The range model and the files know PRN 1 to 32 only.
+            if (prn == 0 || prn > MAX_PRN) {
                 continue;
             }
             row.freq_dot = navDataValue(navigation_.get(), static_cast<std::uint32_t>(prn),
