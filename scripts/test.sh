@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the Linux build, the same suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the 32-bit Windows DLL with its export check and wine runs,
-# and the format check. Pick stages by name: scripts/test.sh linux sanitize windows format
+# a short bounded run of every fuzz target, and the format check.
+# Pick stages by name: scripts/test.sh linux sanitize windows fuzz format
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(linux sanitize windows format)
+[ ${#stages[@]} -gt 0 ] || stages=(linux sanitize windows fuzz format)
 
 scripts/deps.sh linux
 
@@ -27,6 +28,8 @@ for stage in "${stages[@]}"; do
     windows)
         scripts/deps.sh windows
         scripts/windows.sh ;;
+    fuzz)
+        scripts/fuzz.sh 12 ;;
     format)
         git ls-files '*.h' '*.cpp' | xargs clang-format-14 --dry-run --Werror ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
