@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/nmea_reader.h"
 
+#include "navmath/calendar.h"
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
@@ -32,14 +33,9 @@ constexpr int MONTH_DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // half a day after the previous fix; any other step back is a fault of the log.
 constexpr double MAX_MIDNIGHT_GAP = 43200.0;
 
-bool isGregorianLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 int monthLength(int year, int month)
 {
-    return month == 2 && isGregorianLeap(year) ? 29 : MONTH_DAYS[month - 1];
+    return month == 2 && isLeapYear(year) != 0 ? 29 : MONTH_DAYS[month - 1];
 }
 
 void advanceDay(CalendarTime& d)
