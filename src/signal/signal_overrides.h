@@ -3,12 +3,12 @@
 #ifndef PELMOR_SIGNAL_SIGNAL_OVERRIDES_H
 #define PELMOR_SIGNAL_SIGNAL_OVERRIDES_H
 
+#include "signal/record_storage.h"
 #include "time/rcvr_tagged_time.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace pelmor {
 
@@ -59,17 +59,17 @@ public:
     XUTC& operator=(const XUTC& source);
 
     /// Number of records.
-    std::uint8_t count() const { return count_; }
+    std::uint8_t count() const { return records_.count(); }
     /// The records, count() of them (null when there are none and no storage).
-    SignalOverrideRecord* records() { return data(); }
-    const SignalOverrideRecord* records() const { return data(); }
+    SignalOverrideRecord* records() { return records_.data(); }
+    const SignalOverrideRecord* records() const { return records_.data(); }
     /// True when the set allocated its records itself.
-    bool ownsRecords() const { return owns_; }
+    bool ownsRecords() const { return records_.owns(); }
     /// Room for records: 255 for an owning set, the storage's room otherwise.
-    std::size_t room() const;
+    std::size_t room() const { return records_.room(); }
     /// Sets the number of records, at most the room (new ones zeroed in an owning set);
     /// returns the count taken.
-    std::uint8_t resize(std::size_t n);
+    std::uint8_t resize(std::size_t n) { return records_.resize(n); }
 
     /// Number of records with that PRN.
     int countByPrn(std::uint8_t prn) const;
@@ -78,17 +78,13 @@ public:
 
 protected:
     /// Switches to caller storage of `room` records; the count becomes 0.
-    void attachStorage(SignalOverrideRecord* storage, std::size_t room);
+    void attachStorage(SignalOverrideRecord* storage, std::size_t room)
+    {
+        records_.attach(storage, room);
+    }
 
 private:
-    SignalOverrideRecord* data();
-    const SignalOverrideRecord* data() const;
-
-    std::uint8_t count_ = 0;
-    bool owns_ = true;
-    std::vector<SignalOverrideRecord> owned_;
-    SignalOverrideRecord* storage_ = nullptr;
-    std::size_t room_ = 0;
+    RecordStorage<SignalOverrideRecord> records_;
 };
 
 /// An `XUTC` with room for 12 records inside itself.

@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace pelmor {
 
 namespace {
 
-constexpr std::size_t MAX_RECORDS = std::numeric_limits<std::uint8_t>::max();
 constexpr float UNSET_FLOAT = static_cast<float>(EXTERNAL_UNSET_VALUE);
 
 // Seconds from b to a, keeping the sub-second part of both.
@@ -64,41 +62,6 @@ XSVS::XSVS(const XSVS& source, XsvsSatelliteRecord* storage, std::size_t room) :
     *this = source;
 }
 
-void XSVS::attachStorage(XsvsSatelliteRecord* storage, std::size_t room)
-{
-    owned_.clear();
-    owned_.shrink_to_fit();
-    storage_ = storage;
-    room_ = storage != nullptr ? room : 0;
-    owns_ = storage == nullptr;
-    count_ = 0;
-}
-
-XsvsSatelliteRecord* XSVS::data()
-{
-    return owns_ ? (owned_.empty() ? nullptr : owned_.data()) : storage_;
-}
-
-const XsvsSatelliteRecord* XSVS::data() const
-{
-    return owns_ ? (owned_.empty() ? nullptr : owned_.data()) : storage_;
-}
-
-std::size_t XSVS::room() const
-{
-    return owns_ ? MAX_RECORDS : std::min(room_, MAX_RECORDS);
-}
-
-std::uint8_t XSVS::resize(std::size_t n)
-{
-    const std::size_t taken = std::min(n, room());
-    if (owns_) {
-        owned_.resize(taken);
-    }
-    count_ = static_cast<std::uint8_t>(taken);
-    return count_;
-}
-
 XSVS& XSVS::operator=(const XSVS& source)
 {
     if (this == &source) {
@@ -107,16 +70,7 @@ XSVS& XSVS::operator=(const XSVS& source)
     tag = source.tag;
     t0 = source.t0;
     std::copy(std::begin(source.refPos), std::end(source.refPos), std::begin(refPos));
-
-    // Caller storage takes at most its room; the rest of a larger source is left out.
-    const std::size_t n = std::min<std::size_t>(source.count_, room());
-    const XsvsSatelliteRecord* from = source.data();
-    if (owns_) {
-        owned_.assign(from, from + n);
-    } else {
-        std::copy(from, from + n, storage_);
-    }
-    count_ = static_cast<std::uint8_t>(n);
+    records_.assign(source.records_);
     return *this;
 }
 
@@ -150,8 +104,8 @@ void XSVS::getPrnList(int* n, std::uint8_t* prns) const
         *n = 0;
         return;
     }
-    const int written = std::min<int>(*n, count_);
-    const XsvsSatelliteRecord* r = data();
+    const int written = std::min<int>(*n, records_.count());
+    const XsvsSatelliteRecord* r = records_.data();
     for (int i = 0; i < written; ++i) {
         prns[i] = r[i].prn;
     }
@@ -160,8 +114,8 @@ void XSVS::getPrnList(int* n, std::uint8_t* prns) const
 
 const XsvsSatelliteRecord* XSVS::findElement(std::uint8_t prn) const
 {
-    const XsvsSatelliteRecord* r = data();
-    for (std::size_t i = 0; i < count_; ++i) {
+    const XsvsSatelliteRecord* r = records_.data();
+    for (std::size_t i = 0; i < records_.count(); ++i) {
         if (r[i].prn == prn) {
             return &r[i];
         }

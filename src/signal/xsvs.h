@@ -4,6 +4,7 @@
 #ifndef PELMOR_SIGNAL_XSVS_H
 #define PELMOR_SIGNAL_XSVS_H
 
+#include "signal/record_storage.h"
 #include "signal/signal_bias.h"
 #include "time/rcvr_tagged_time.h"
 #include "time/tow.h"
@@ -96,17 +97,17 @@ public:
     XSVS& operator=(const XSVS& source);
 
     /// Number of satellite records.
-    std::uint8_t count() const { return count_; }
+    std::uint8_t count() const { return records_.count(); }
     /// The records, count() of them (null when there are none and no storage).
-    XsvsSatelliteRecord* records() { return data(); }
-    const XsvsSatelliteRecord* records() const { return data(); }
+    XsvsSatelliteRecord* records() { return records_.data(); }
+    const XsvsSatelliteRecord* records() const { return records_.data(); }
     /// True when the set allocated its records itself.
-    bool ownsRecords() const { return owns_; }
+    bool ownsRecords() const { return records_.owns(); }
     /// Room for records: 255 for an owning set, the storage's room otherwise.
-    std::size_t room() const;
+    std::size_t room() const { return records_.room(); }
     /// Sets the number of records, at most the room (new ones default in an owning set);
     /// returns the count taken.
-    std::uint8_t resize(std::size_t n);
+    std::uint8_t resize(std::size_t n) { return records_.resize(n); }
 
     /// Sets validity; returns the former value.
     double setValidity(double seconds);
@@ -183,17 +184,13 @@ public:
 
 protected:
     /// Switches to caller storage of `room` records; the count becomes 0.
-    void attachStorage(XsvsSatelliteRecord* storage, std::size_t room);
+    void attachStorage(XsvsSatelliteRecord* storage, std::size_t room)
+    {
+        records_.attach(storage, room);
+    }
 
 private:
-    XsvsSatelliteRecord* data();
-    const XsvsSatelliteRecord* data() const;
-
-    std::uint8_t count_ = 0;
-    bool owns_ = true;
-    std::vector<XsvsSatelliteRecord> owned_;
-    XsvsSatelliteRecord* storage_ = nullptr;
-    std::size_t room_ = 0;
+    RecordStorage<XsvsSatelliteRecord> records_;
 };
 
 /// An `XSVS` with room for 40 records inside itself.
