@@ -3,6 +3,7 @@
 #include "signal/measurement_generator.h"
 
 #include "measurement_test_support.h"
+#include "nav_test_support.h"
 #include "navmath/ephemeris_state.h"
 #include "navmath/error_models.h"
 #include "navmath/geodesy.h"
@@ -20,10 +21,10 @@
 namespace pelmor {
 namespace {
 
+using navtest::readYuma;
 using testing_support::DEG;
 using testing_support::ephemerisFromAlmanac;
 using testing_support::makeSolution;
-using testing_support::readYuma;
 
 constexpr double C = 299792458.0;
 constexpr double OMEGA_E = 7.2921151467e-5;
@@ -47,7 +48,7 @@ class GeneratorEpoch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        records = readYuma(almanacPath(), 1024);
+        records = readYuma(almanacPath(), static_cast<std::int16_t>(ALMANAC_WEEK));
         ASSERT_EQ(records.size(), 31u);
         for (const AlmanacRecord& a : records) {
             almanac.set(a);
