@@ -3,27 +3,11 @@
 #include "navmath/ephemeris_state.h"
 
 #include "navmath/constants.h"
+#include "navmath/week_fold.h"
 
 #include <cmath>
 
 namespace pelmor {
-
-namespace {
-
-// Time from a reference within the week, folded once each way for the week crossover
-// (IS-GPS-200, Table 20-IV note on tk); exactly +-302400 s is not folded.
-double foldHalfWeek(double d)
-{
-    if (d > HALF_WEEK) {
-        d -= SECONDS_PER_WEEK;
-    }
-    if (d < -HALF_WEEK) {
-        d += SECONDS_PER_WEEK;
-    }
-    return d;
-}
-
-}  // namespace
 
 void solveKepler(double M, double e, double* E)
 {

@@ -4,24 +4,13 @@
 
 #include "navmath/constants.h"
 #include "navmath/geodesy.h"
+#include "navmath/week_fold.h"
 
 #include <cmath>
 
 namespace pelmor {
 
 namespace {
-
-// Time from a reference within the week, folded once each way; exactly +-302400 s is not folded.
-double foldHalfWeek(double d)
-{
-    if (d > HALF_WEEK) {
-        d -= SECONDS_PER_WEEK;
-    }
-    if (d < -HALF_WEEK) {
-        d += SECONDS_PER_WEEK;
-    }
-    return d;
-}
 
 double clockSeconds(double t, const EphemerisRecord* record, double* driftSeconds)
 {
