@@ -140,6 +140,49 @@ void rotateColumns(double* m,
     }
 }
 
+// Distinct values of v (n of them) in order of first appearance, written to out, or to a
+// scratch block when out is null (counted only, when that block cannot be had).
+template <typename T>
+std::uint32_t distinctValues(const T* v, T* out, std::uint32_t n)
+{
+    if (n == 0) {
+        return 0;
+    }
+    T* found = out;
+    if (found == nullptr) {
+        found = static_cast<T*>(std::calloc(n, sizeof(T)));
+    }
+    // The scan starts at the second element: comparing v[0] with itself changes nothing, except
+    // that a NaN there would be stored twice and could overrun out.
+    std::uint32_t count = 1;
+    if (found == nullptr) {
+        // No room for the values: the values found so far are exactly the distinct earlier
+        // elements, so comparing with those gives the same count.
+        for (std::uint32_t i = 1; i < n; ++i) {
+            bool seen = false;
+            for (std::uint32_t j = 0; j < i && !seen; ++j) {
+                seen = v[j] == v[i];
+            }
+            count += seen ? 0 : 1;
+        }
+        return count;
+    }
+    found[0] = v[0];
+    for (std::uint32_t i = 1; i < n; ++i) {
+        bool seen = false;
+        for (std::uint32_t j = 0; j < count && !seen; ++j) {
+            seen = found[j] == v[i];
+        }
+        if (!seen) {
+            found[count++] = v[i];
+        }
+    }
+    if (out == nullptr) {
+        std::free(found);
+    }
+    return count;
+}
+
 }  // namespace
 
 void transposeMatrix(const double* src, double* dst, std::uint32_t rows, std::uint32_t cols)
@@ -808,76 +851,12 @@ std::uint32_t uniqueValues(const double* v, double* out, std::int32_t n)
     if (n <= 0) {
         return 0;
     }
-    const auto size = static_cast<std::uint32_t>(n);
-    double* found = out;
-    if (found == nullptr) {
-        found = static_cast<double*>(std::calloc(size, sizeof(double)));
-    }
-    // The scan starts at the second element: comparing v[0] with itself changes nothing, except
-    // that a NaN there would be stored twice and could overrun out.
-    std::uint32_t count = 1;
-    if (found == nullptr) {
-        // No room for the values: the values found so far are exactly the distinct earlier
-        // elements, so comparing with those gives the same count.
-        for (std::uint32_t i = 1; i < size; ++i) {
-            bool seen = false;
-            for (std::uint32_t j = 0; j < i && !seen; ++j) {
-                seen = v[j] == v[i];
-            }
-            count += seen ? 0 : 1;
-        }
-        return count;
-    }
-    found[0] = v[0];
-    for (std::uint32_t i = 1; i < size; ++i) {
-        bool seen = false;
-        for (std::uint32_t j = 0; j < count && !seen; ++j) {
-            seen = found[j] == v[i];
-        }
-        if (!seen) {
-            found[count++] = v[i];
-        }
-    }
-    if (out == nullptr) {
-        std::free(found);
-    }
-    return count;
+    return distinctValues(v, out, static_cast<std::uint32_t>(n));
 }
 
 std::uint32_t uniqueShortValues(const std::int16_t* v, std::int16_t* out, std::uint32_t n)
 {
-    if (n == 0) {
-        return 0;
-    }
-    std::int16_t* found = out;
-    if (found == nullptr) {
-        found = static_cast<std::int16_t*>(std::calloc(n, sizeof(std::int16_t)));
-    }
-    std::uint32_t count = 1;
-    if (found == nullptr) {
-        for (std::uint32_t i = 1; i < n; ++i) {
-            bool seen = false;
-            for (std::uint32_t j = 0; j < i && !seen; ++j) {
-                seen = v[j] == v[i];
-            }
-            count += seen ? 0 : 1;
-        }
-        return count;
-    }
-    found[0] = v[0];
-    for (std::uint32_t i = 1; i < n; ++i) {
-        bool seen = false;
-        for (std::uint32_t j = 0; j < count && !seen; ++j) {
-            seen = found[j] == v[i];
-        }
-        if (!seen) {
-            found[count++] = v[i];
-        }
-    }
-    if (out == nullptr) {
-        std::free(found);
-    }
-    return count;
+    return distinctValues(v, out, n);
 }
 
 std::int32_t congruenceTransposeLeft(
