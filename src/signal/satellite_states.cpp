@@ -24,6 +24,21 @@ bool isUnhealthy(const EphemerisRecord& e)
     return (e.flags >> 2) != 0;  // bits 2 to 7 hold the SV health
 }
 
+// Velocity, clock drift and drift rate from the states h seconds either side of out's.
+void setCentralDifferences(SatelliteRecord& out,
+                           double h,
+                           const double posPlus[3],
+                           const double posMinus[3],
+                           double biasPlus,
+                           double biasMinus)
+{
+    out.clockDrift = (biasPlus - biasMinus) / (2.0 * h);
+    for (int i = 0; i < 3; ++i) {
+        out.vel[i] = (posPlus[i] - posMinus[i]) / (2.0 * h);
+    }
+    out.clockDriftRate = ((biasPlus - out.clockBias) / h - (out.clockBias - biasMinus) / h) / h;
+}
+
 }  // namespace
 
 bool MeasurementGenerator::computeStateFromEphemeris(const EphemerisStore& store,
@@ -79,11 +94,7 @@ bool MeasurementGenerator::computeStateFromEphemeris(const EphemerisStore& store
     ephemerisToSatState(*e, sow + h, tau, posPlus, nullptr, &biasPlus, nullptr);
     ephemerisToSatState(*e, sow - h, tau, posMinus, nullptr, &biasMinus, nullptr);
 
-    out.clockDrift = (biasPlus - biasMinus) / (2.0 * h);
-    for (int i = 0; i < 3; ++i) {
-        out.vel[i] = (posPlus[i] - posMinus[i]) / (2.0 * h);
-    }
-    out.clockDriftRate = ((biasPlus - out.clockBias) / h - (out.clockBias - biasMinus) / h) / h;
+    setCentralDifferences(out, h, posPlus, posMinus, biasPlus, biasMinus);
     out.computeRangeRate(receiver_.pos, receiver_.vel, receiver_.acc, h, posPlus, posMinus);
     return true;
 }
@@ -133,11 +144,7 @@ bool MeasurementGenerator::computeStateFromAlmanac(const AlmanacStore& store,
                          nullptr, a);
     const double biasMinus = out.clockBias - af1 * h;
 
-    out.clockDrift = (biasPlus - biasMinus) / (2.0 * h);
-    for (int i = 0; i < 3; ++i) {
-        out.vel[i] = (posPlus[i] - posMinus[i]) / (2.0 * h);
-    }
-    out.clockDriftRate = ((biasPlus - out.clockBias) / h - (out.clockBias - biasMinus) / h) / h;
+    setCentralDifferences(out, h, posPlus, posMinus, biasPlus, biasMinus);
     out.computeRangeRate(receiver_.pos, receiver_.vel, receiver_.acc, h, posPlus, posMinus);
     return true;
 }
