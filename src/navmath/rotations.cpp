@@ -3,6 +3,7 @@
 #include "navmath/rotations.h"
 
 #include "navmath/calendar.h"
+#include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 
 #include <cmath>
@@ -294,19 +295,7 @@ void dcmToEulerAngles(const double dcm[9], double* first, double* second, double
 
 void ecefToNedDcm(double latitude, double longitude, double dcm[9])
 {
-    const double sf = std::sin(latitude);
-    const double cf = std::cos(latitude);
-    const double sl = std::sin(longitude);
-    const double cl = std::cos(longitude);
-    dcm[0] = -sf * cl;
-    dcm[1] = -sf * sl;
-    dcm[2] = cf;
-    dcm[3] = -sl;
-    dcm[4] = cl;
-    dcm[5] = 0.0;
-    dcm[6] = -cf * cl;
-    dcm[7] = -cf * sl;
-    dcm[8] = -sf;
+    ecefToNEDMatrix(dcm, latitude, longitude);
 }
 
 void ecefToEciMatrix(const GpsCalendarRecord* date, double out[9])
