@@ -52,6 +52,19 @@ void appendBackslash(std::string& s)
     }
 }
 
+// The date's fields as a GPS calendar record, the milliseconds taken into the seconds.
+GpsCalendarRecord calendarRecordOf(const CalendarTime& date)
+{
+    GpsCalendarRecord rec{};
+    rec.day = date.wDay;
+    rec.month = date.wMonth;
+    rec.year = date.wYear;
+    rec.hour = date.wHour;
+    rec.minute = date.wMinute;
+    rec.second = date.wSecond + date.wMilliseconds / 1000.0;
+    return rec;
+}
+
 }  // namespace
 
 std::vector<CUTCTime::LeapEntry> CUTCTime::leapList;
@@ -171,13 +184,7 @@ int CUTCTime::leapSecondsAt(const CalendarTime* date)
 
 void CUTCTime::toGps(std::uint16_t& week, double& tow) const
 {
-    GpsCalendarRecord rec{};
-    rec.day = date_.wDay;
-    rec.month = date_.wMonth;
-    rec.year = date_.wYear;
-    rec.hour = date_.wHour;
-    rec.minute = date_.wMinute;
-    rec.second = date_.wSecond + date_.wMilliseconds / 1000.0;
+    GpsCalendarRecord rec = calendarRecordOf(date_);
     utcToGps(rec, 0.0, leapSeconds_);
     week = rec.week;
     tow = rec.tow;
@@ -225,13 +232,7 @@ bool CUTCTime::addLeapSecondEntry(const std::string& text)
     if (parseDateText(text, &date) < 6) {
         return false;
     }
-    GpsCalendarRecord rec{};
-    rec.day = date.wDay;
-    rec.month = date.wMonth;
-    rec.year = date.wYear;
-    rec.hour = date.wHour;
-    rec.minute = date.wMinute;
-    rec.second = date.wSecond + date.wMilliseconds / 1000.0;
+    GpsCalendarRecord rec = calendarRecordOf(date);
     utcToGps(rec, 0.0, leapSeconds_);
     LeapEntry e{};
     e.gpsSeconds = rec.week * 604800.0 + rec.tow;
