@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "records/csv_helpers.h"
 
+#include "navmath/calendar.h"
+
 #include <cmath>
 #include <limits>
 
@@ -88,7 +90,7 @@ std::string gpsToDateText(std::int16_t week, std::int32_t secondsOfWeek)
 
 bool yearIsLeap(std::int32_t year)
 {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return isLeapYear(year) != 0;
 }
 
 std::int32_t modInt(std::int32_t a, std::int32_t b)

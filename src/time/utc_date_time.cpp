@@ -80,7 +80,7 @@ void UtcDateTime::clear()
 
 bool UtcDateTime::isLeapYear(std::uint16_t year)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return pelmor::isLeapYear(year) != 0;
 }
 
 std::uint16_t UtcDateTime::daysInMonth(std::uint16_t month) const

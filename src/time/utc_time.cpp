@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "time/utc_time.h"
 
+#include "navmath/calendar.h"
 #include "platform/directories.h"
 #include "time/leap_seconds.h"
 #include "time/numeric_cast.h"
@@ -315,7 +316,7 @@ unsigned CUTCTime::dateToMjd(unsigned month, unsigned day, unsigned year)
 
 bool CUTCTime::isLeapYear(int year)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return pelmor::isLeapYear(year) != 0;
 }
 
 // ---- free functions -----------------------------------------------------------------------
