@@ -140,6 +140,21 @@ void rotateColumns(double* m,
     }
 }
 
+// c (m x p) := a (m x n) b (n x p), each sum in index order and in the element type.
+template <typename T>
+void multiplyInto(const T* a, const T* b, T* c, std::uint32_t m, std::uint32_t n, std::uint32_t p)
+{
+    for (std::uint32_t i = 0; i < m; ++i) {
+        for (std::uint32_t j = 0; j < p; ++j) {
+            T& out = c[i * p + j];
+            out = T{0};
+            for (std::uint32_t k = 0; k < n; ++k) {
+                out = a[i * n + k] * b[k * p + j] + out;
+            }
+        }
+    }
+}
+
 // Distinct values of v (n of them) in order of first appearance, written to out, or to a
 // scratch block when out is null (counted only, when that block cannot be had).
 template <typename T>
@@ -214,15 +229,7 @@ void subtractMatrix(
 void multiplyMatrix(
     const double* a, const double* b, double* c, std::uint32_t m, std::uint32_t n, std::uint32_t p)
 {
-    for (std::uint32_t i = 0; i < m; ++i) {
-        for (std::uint32_t j = 0; j < p; ++j) {
-            double& out = c[i * p + j];
-            out = 0.0;
-            for (std::uint32_t k = 0; k < n; ++k) {
-                out = a[i * n + k] * b[k * p + j] + out;
-            }
-        }
-    }
+    multiplyInto(a, b, c, m, n, p);
 }
 
 std::int32_t multiplyMatrixInt16(const double* a,
@@ -247,15 +254,7 @@ std::int32_t multiplyMatrixInt16(const double* a,
 void multiplyMatrixFloat(
     const float* a, const float* b, float* c, std::uint32_t m, std::uint32_t n, std::uint32_t p)
 {
-    for (std::uint32_t i = 0; i < m; ++i) {
-        for (std::uint32_t j = 0; j < p; ++j) {
-            float& out = c[i * p + j];
-            out = 0.0F;
-            for (std::uint32_t k = 0; k < n; ++k) {
-                out = a[i * n + k] * b[k * p + j] + out;
-            }
-        }
-    }
+    multiplyInto(a, b, c, m, n, p);
 }
 
 void multiplyTransposedMatrix(
