@@ -4,6 +4,7 @@
 
 #include "navmath/ephemeris_state.h"
 #include "navmath/geodesy.h"
+#include "sample_ephemeris.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,7 @@ namespace {
 constexpr double C = 299792458.0;
 
 // PRN 1 of brdc1180.21n at toe 324000 (2021-04-28 18:00 GPST).
-EphemerisRecord prn1Ephemeris()
-{
-    EphemerisRecord r{};
-    r.header.week = 2155;
-    r.header.prn = 1;
-    r.toc = 324000;
-    r.toe = 324000;
-    r.af0 = static_cast<float>(0.703961588442e-03);
-    r.af1 = static_cast<float>(-0.104591890704e-10);
-    r.Crs = static_cast<float>(-0.955937500000e+02);
-    r.DeltaN = static_cast<float>(0.376265672976e-08);
-    r.M0 = 0.227351630565e-01;
-    r.Cuc = static_cast<float>(-0.493787229061e-05);
-    r.e = 0.107865143800e-01;
-    r.Cus = static_cast<float>(0.112298876047e-04);
-    r.sqrtA = 0.515368997574e+04;
-    r.Cic = static_cast<float>(-0.204890966415e-07);
-    r.Omega0 = -0.293682445076e+01;
-    r.Cis = static_cast<float>(0.139698386192e-06);
-    r.i0 = 0.984429241864e+00;
-    r.Crc = static_cast<float>(0.173312500000e+03);
-    r.omega = 0.833976005465e+00;
-    r.OmegaDot = static_cast<float>(-0.778246702813e-08);
-    r.IDOT = static_cast<float>(-0.735744932444e-10);
-    r.Tgd = static_cast<float>(0.512227416039e-08);
-    return r;
-}
+using testfiles::brdcPrn1Ephemeris;
 
 struct YumaEntry
 {
@@ -126,7 +101,7 @@ TEST(AnomalySeries, AccurateForGpsEccentricities)
 
 TEST(SatClockCorrection, AtReferenceTime)
 {
-    EphemerisRecord r = prn1Ephemeris();
+    EphemerisRecord r = brdcPrn1Ephemeris();
     r.e = 0.0;
     double drift = 0.0;
     const double corr = satClockCorrection(324000.0, &drift, &r);
@@ -139,7 +114,7 @@ TEST(SatClockCorrection, AtReferenceTime)
 
 TEST(SatClockCorrection, AgreesWithEphemerisState)
 {
-    const EphemerisRecord r = prn1Ephemeris();
+    const EphemerisRecord r = brdcPrn1Ephemeris();
     for (double t = 320000.0; t < 330000.0; t += 1111.0) {
         double drift = 0.0;
         const double corr = satClockCorrection(t, &drift, &r);
@@ -153,7 +128,7 @@ TEST(SatClockCorrection, AgreesWithEphemerisState)
 
 TEST(SatPosVelFromEphemeris, PositionAndVelocityAgreeWithIteratedOrbit)
 {
-    const EphemerisRecord r = prn1Ephemeris();
+    const EphemerisRecord r = brdcPrn1Ephemeris();
     for (double t = 320400.0; t <= 327600.0; t += 1800.0) {
         double pos[3];
         double vel[3];
@@ -173,7 +148,7 @@ TEST(SatPosVelFromEphemeris, PositionAndVelocityAgreeWithIteratedOrbit)
 
 TEST(SatPosVelFromEphemeris, DisplacementOverOneSecond)
 {
-    const EphemerisRecord r = prn1Ephemeris();
+    const EphemerisRecord r = brdcPrn1Ephemeris();
     for (double t = 320400.0; t <= 327600.0; t += 900.0) {
         double pos[3];
         double d1[3];
@@ -193,7 +168,7 @@ TEST(SatPosVelFromEphemeris, DisplacementOverOneSecond)
 
 TEST(SatPosVelFromEphemeris, TravelTimeTurnsAboutZ)
 {
-    const EphemerisRecord r = prn1Ephemeris();
+    const EphemerisRecord r = brdcPrn1Ephemeris();
     double p0[3];
     double p1[3];
     double v[3];
