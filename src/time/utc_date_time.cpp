@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::uint16_t DAYS_IN_MONTH[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+// The date's six fields as a GPS calendar record.
+GpsCalendarRecord calendarRecordOf(const UtcDateTime& date)
+{
+    GpsCalendarRecord rec{};
+    date.get(rec.month, rec.day, rec.year, rec.hour, rec.minute, rec.second);
+    return rec;
+}
+
 }  // namespace
 
 UtcDateTime::LeapTable UtcDateTime::leapTable = {};
@@ -272,13 +280,7 @@ void UtcDateTime::setFromGps(std::uint16_t week, double tow)
 
 void UtcDateTime::toGps(std::uint16_t& week, double& tow) const
 {
-    GpsCalendarRecord rec{};
-    rec.day = day_;
-    rec.month = month_;
-    rec.year = year_;
-    rec.hour = hour_;
-    rec.minute = minute_;
-    rec.second = second_;
+    GpsCalendarRecord rec = calendarRecordOf(*this);
     calendarToGPSTime(&rec, 0.0, leapSecondsAt());
     week = rec.week;
     tow = rec.tow;
@@ -321,13 +323,7 @@ bool UtcDateTime::insertLeapSecond(const UtcDateTime& date)
         leapTable.entries[j] = leapTable.entries[j - 1];
         leapTable.entries[j].gpsSeconds += 1.0;
     }
-    GpsCalendarRecord rec{};
-    rec.day = date.day_;
-    rec.month = date.month_;
-    rec.year = date.year_;
-    rec.hour = date.hour_;
-    rec.minute = date.minute_;
-    rec.second = date.second_;
+    GpsCalendarRecord rec = calendarRecordOf(date);
     calendarToGPSTime(&rec, 0.0, i);
     leapTable.entries[i].dayNumber = dn;
     leapTable.entries[i].gpsSeconds = rec.week * 604800.0 + rec.tow;
