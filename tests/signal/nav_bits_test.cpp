@@ -19,17 +19,7 @@ Tow at(double sow, std::int16_t week = W)
 
 AlmanacRecord testAlmanac(std::uint8_t prn)
 {
-    AlmanacRecord a{};
-    a.header.week = W;
-    a.header.seconds = 319488;
-    a.header.prn = prn;
-    a.svId = prn;
-    a.week = W;
-    a.toa = 319488;
-    a.e = 0.004f;
-    a.i0 = 0.96;
-    a.sqrtA = 5153.6;
-    return a;
+    return navtest::almanacEntry(prn, W, 319488, 0.004f, 0.96);
 }
 
 void registerPrn(NavMessageGenerator& gen, std::uint8_t prn)

@@ -69,6 +69,24 @@ inline std::vector<AlmanacRecord> readYuma(const std::string& path, std::int16_t
     return out;
 }
 
+/// A hand-made almanac entry: week and toa (in the header too), eccentricity e, inclination i0
+/// [rad], sqrt(A) 5153.6 m^(1/2); every other field 0.
+inline AlmanacRecord almanacEntry(
+    std::uint8_t prn, std::int16_t week, std::uint32_t toa, float e, double i0)
+{
+    AlmanacRecord a{};
+    a.header.week = week;
+    a.header.seconds = toa;
+    a.header.prn = prn;
+    a.svId = prn;
+    a.week = week;
+    a.toa = toa;
+    a.e = e;
+    a.i0 = i0;
+    a.sqrtA = 5153.6;
+    return a;
+}
+
 /// A broadcast ephemeris made by hand from an almanac entry, with small non-zero harmonic and
 /// clock terms of both signs so every field of subframes 1 to 3 carries bits.
 inline EphemerisRecord ephemerisFrom(const AlmanacRecord& a)

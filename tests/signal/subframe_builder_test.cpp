@@ -14,17 +14,7 @@ using navtest::sourceData;
 
 AlmanacRecord testAlmanac(std::uint8_t prn)
 {
-    AlmanacRecord a{};
-    a.header.week = 1500;
-    a.header.seconds = 61440;
-    a.header.prn = prn;
-    a.svId = prn;
-    a.week = 1500;
-    a.toa = 61440;
-    a.e = 0.01f;
-    a.i0 = 0.95;
-    a.sqrtA = 5153.6;
-    return a;
+    return navtest::almanacEntry(prn, 1500, 61440, 0.01f, 0.95);
 }
 
 struct Fixture

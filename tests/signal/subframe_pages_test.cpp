@@ -14,16 +14,7 @@ namespace {
 
 AlmanacRecord entry(std::uint8_t prn, std::uint8_t health = 0)
 {
-    AlmanacRecord a{};
-    a.header.week = 1843;
-    a.header.seconds = 319488;
-    a.header.prn = prn;
-    a.svId = prn;
-    a.week = 1843;
-    a.toa = 319488;
-    a.e = 0.004f;
-    a.i0 = 0.96;
-    a.sqrtA = 5153.6;
+    AlmanacRecord a = navtest::almanacEntry(prn, 1843, 319488, 0.004f, 0.96);
     a.af0 = -5.7e-6f;
     a.health = health;
     return a;
