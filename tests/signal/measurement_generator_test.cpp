@@ -66,6 +66,18 @@ protected:
         return makeSolution(LAT, LON, HEIGHT, epoch(offset));
     }
 
+    // Klobuchar coefficients of the IS-GPS-200 example.
+    static IonoRecord exampleIonoRecord()
+    {
+        IonoRecord rec{};
+        rec.header.week = ALMANAC_WEEK;
+        const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
+        const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
+        std::memcpy(rec.alpha, alpha, sizeof(alpha));
+        std::memcpy(rec.beta, beta, sizeof(beta));
+        return rec;
+    }
+
     void setMask(MeasurementGenerator& g, double mask) const
     {
         SimulatorConfig c = g.getConfig();
@@ -446,12 +458,7 @@ TEST_F(GeneratorEpoch, ToeWeekFoldAtTheHalfWeekBoundaries)
 // the solution's time tag) judges the ephemeris age and drives the ionosphere.
 TEST_F(GeneratorEpoch, ReceiverTimeDrivesTheRangesAndGpsTimeTheAgesAndIonosphere)
 {
-    IonoRecord rec{};
-    rec.header.week = ALMANAC_WEEK;
-    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
-    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
-    std::memcpy(rec.alpha, alpha, sizeof(alpha));
-    std::memcpy(rec.beta, beta, sizeof(beta));
+    const IonoRecord rec = exampleIonoRecord();
     IonoStore iono;
     iono.set(rec);
 
@@ -701,12 +708,7 @@ TEST_F(GeneratorEpoch, IonosphereFromTheStoreOrNone)
     }
 
     // Coefficients of the IS-GPS-200 example (ICD test case of 23.78 m).
-    IonoRecord rec{};
-    rec.header.week = ALMANAC_WEEK;
-    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
-    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
-    std::memcpy(rec.alpha, alpha, sizeof(alpha));
-    std::memcpy(rec.beta, beta, sizeof(beta));
+    const IonoRecord rec = exampleIonoRecord();
     IonoStore iono;
     iono.set(rec);
     g.generate(solution(), &ephemerides, nullptr, &iono);
@@ -798,12 +800,7 @@ TrueRange trueRange(const EphemerisRecord& e,
 
 TEST_F(GeneratorEpoch, PseudorangeAndDopplerAgreeWithIndependentGeometry)
 {
-    IonoRecord rec{};
-    rec.header.week = ALMANAC_WEEK;
-    const double alpha[4] = {3.82e-8, 1.49e-8, -1.79e-7, 0.0};
-    const double beta[4] = {1.43e5, 0.0, -3.28e5, 1.13e5};
-    std::memcpy(rec.alpha, alpha, sizeof(alpha));
-    std::memcpy(rec.beta, beta, sizeof(beta));
+    const IonoRecord rec = exampleIonoRecord();
     IonoStore iono;
     iono.set(rec);
 
