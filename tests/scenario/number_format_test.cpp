@@ -162,9 +162,9 @@ std::vector<double> randomValues(std::size_t count)
     return v;
 }
 
-TEST(NumberFormat, FixedEqualsPrintfOnEdgeValues)
+// Every format gives printf's text for every value; the first ten differences are shown.
+void expectFixedEqualsPrintf(const std::vector<double>& values)
 {
-    const std::vector<double> values = edgeValues();
     for (const Format& f : FORMATS) {
         SCOPED_TRACE(f.text);
         int failures = 0;
@@ -180,22 +180,14 @@ TEST(NumberFormat, FixedEqualsPrintfOnEdgeValues)
     }
 }
 
+TEST(NumberFormat, FixedEqualsPrintfOnEdgeValues)
+{
+    expectFixedEqualsPrintf(edgeValues());
+}
+
 TEST(NumberFormat, FixedEqualsPrintfOnRandomValues)
 {
-    const std::vector<double> values = randomValues(300000);
-    for (const Format& f : FORMATS) {
-        SCOPED_TRACE(f.text);
-        int failures = 0;
-        for (double v : values) {
-            const std::string expected = viaPrintf(f, v);
-            const std::string got = viaFormatFixed(f, v);
-            if (got != expected && ++failures <= 10) {
-                ADD_FAILURE() << std::hexfloat << v << ": printf \"" << expected << "\", got \""
-                              << got << "\"";
-            }
-        }
-        EXPECT_EQ(failures, 0);
-    }
+    expectFixedEqualsPrintf(randomValues(300000));
 }
 
 TEST(NumberFormat, KnownTexts)
