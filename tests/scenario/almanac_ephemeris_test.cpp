@@ -5,6 +5,7 @@
 
 #include "scenario/ephemeris_csv.h"
 #include "scenario/yuma_reader.h"
+#include "scenario_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -253,11 +254,6 @@ TEST(Rereference, OrbitAndClockStayTheSameForARealAlmanac)
     }
 }
 
-struct Closer
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 TEST(AlmanacToCsvRoundTrip, RealAlmanac)
 {
     AlmanacStore alm;
@@ -271,7 +267,7 @@ TEST(AlmanacToCsvRoundTrip, RealAlmanac)
             rereferenceEphemeris(e, Tow(std::int16_t{2087}, 7200.0), true);
         }
     }
-    std::unique_ptr<std::FILE, Closer> f(std::tmpfile());
+    testing_files::File f(std::tmpfile());
     const double position[3] = {50.0, 17.0, 400.0};
     writeEphemerisHeader(position, f.get(), "round trip", 2087, 7200, 3600, "1.0");
     writeEphemerisBlock(eph, f.get());

@@ -3,6 +3,7 @@
 #include "scenario/ephemeris_csv.h"
 
 #include "scenario/pelmor_exception.h"
+#include "scenario_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,8 @@
 namespace pelmor {
 namespace {
 
-struct Closer
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
+using testing_files::contentOf;
+using testing_files::File;
 
 // An anonymous temporary file holding text, positioned at its start.
 File fileWith(const std::string& text)
@@ -30,18 +28,6 @@ File fileWith(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), f.get());
     std::rewind(f.get());
     return f;
-}
-
-std::string contentOf(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        s.append(buf, n);
-    }
-    return s;
 }
 
 EphemerisStore readText(const std::string& text, std::int16_t week = 2086)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/measurement_csv.h"
 
+#include "scenario_test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,22 +14,8 @@
 namespace pelmor {
 namespace {
 
-struct Closer
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::string contentOf(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        s.append(buf, n);
-    }
-    return s;
-}
+using testing_files::contentOf;
+using testing_files::File;
 
 RangeObservation observation(int prn, double pr)
 {
@@ -61,14 +49,14 @@ ScenarioSettings windows()
 
 std::string measurementRow(const Message& msg)
 {
-    std::unique_ptr<std::FILE, Closer> f(std::tmpfile());
+    File f(std::tmpfile());
     writeMeasurementRow(msg.m, f.get(), nullptr);
     return contentOf(f.get());
 }
 
 std::string agpsRow(const Message& msg)
 {
-    std::unique_ptr<std::FILE, Closer> f(std::tmpfile());
+    File f(std::tmpfile());
     const ScenarioSettings s = windows();
     writeAgpsRow(msg.m, f.get(), &s);
     return contentOf(f.get());
@@ -88,7 +76,7 @@ const double POSITION[3] = {37.5, -122.25, 10.0};
 
 TEST(MeasurementCsv, TitleLine)
 {
-    std::unique_ptr<std::FILE, Closer> f(std::tmpfile());
+    File f(std::tmpfile());
     writeMeasurementHeader(POSITION, f.get(), "T", 2200, 345600, 3600, "V");
     const std::string group =
         ",PRN,Range(m),Doppler(Hz),Power (dBm),Azimuth(degree),Elevation(degree),Data";
@@ -105,7 +93,7 @@ TEST(AgpsCsv, TitleLine)
         "GPS Bit Number,Code Phase Search Window,Azimuth,Elevation";
     for (int n : {32, 2, 0}) {
         SCOPED_TRACE(n);
-        std::unique_ptr<std::FILE, Closer> f(std::tmpfile());
+        File f(std::tmpfile());
         writeAgpsHeader(POSITION, f.get(), "T", 2200, 345600, 3600, n, "V");
         EXPECT_EQ(contentOf(f.get()),
                   PREAMBLE + std::string("GPS TOW") + repeated(group, n) + "\n");

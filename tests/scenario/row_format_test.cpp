@@ -5,6 +5,7 @@
 #include "navmath/constants.h"
 #include "records/csv_helpers.h"
 #include "scenario/measurement_csv.h"
+#include "scenario_test_files.h"
 #include "time/numeric_cast.h"
 
 #include <gtest/gtest.h>
@@ -69,23 +70,8 @@ void printfAgpsRow(const RangeMeasMessage& message, std::FILE* file, const Scena
     std::fputs("\n", file);
 }
 
-struct Closer
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
-
-std::string contentOf(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        s.append(buf, n);
-    }
-    return s;
-}
+using testing_files::contentOf;
+using testing_files::File;
 
 // Row values: mostly of the sizes a run writes, sometimes extreme.
 class Values

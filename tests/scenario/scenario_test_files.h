@@ -1,4 +1,4 @@
-// Temporary files for the reader tests, named after the running test so parallel runs do not meet.
+// Temporary files for the scenario tests: named after the running test, or anonymous C files.
 // SPDX-License-Identifier: MIT
 #ifndef PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
 #define PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace pelmor {
@@ -42,6 +43,27 @@ public:
 private:
     std::string path_;
 };
+
+/// Closes an owned C file.
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+/// An owned C file, such as an anonymous std::tmpfile().
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+/// The whole content of an open file, read from its start.
+inline std::string contentOf(std::FILE* f)
+{
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        s.append(buf, n);
+    }
+    return s;
+}
 
 /// The whole content of a file.
 inline std::string readAll(const std::string& path)
