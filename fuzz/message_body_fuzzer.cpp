@@ -99,6 +99,18 @@ void loadFromFile(pelmor::Message& m,
     }
 }
 
+// Fresh messages of type M through both loaders.
+template <typename M>
+void loadBothWays(const pelmor::MsgHeader& header, const std::uint8_t* body, std::size_t available)
+{
+    M m;
+    M fresh;
+    M third;
+    loadFromBuffer(m, fresh, third, header, body, available);
+    M f;
+    loadFromFile(f, header, body, available);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -112,30 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* body = data + 8;
     const std::size_t available = size - 8;
 
-    {
-        pelmor::SolutionMessage m;
-        pelmor::SolutionMessage fresh;
-        pelmor::SolutionMessage third;
-        loadFromBuffer(m, fresh, third, header, body, available);
-        pelmor::SolutionMessage f;
-        loadFromFile(f, header, body, available);
-    }
-    {
-        pelmor::RangeMeasMessage m;
-        pelmor::RangeMeasMessage fresh;
-        pelmor::RangeMeasMessage third;
-        loadFromBuffer(m, fresh, third, header, body, available);
-        pelmor::RangeMeasMessage f;
-        loadFromFile(f, header, body, available);
-    }
-    {
-        pelmor::RangeMeasMessage_element m;
-        pelmor::RangeMeasMessage_element fresh;
-        pelmor::RangeMeasMessage_element third;
-        loadFromBuffer(m, fresh, third, header, body, available);
-        pelmor::RangeMeasMessage_element f;
-        loadFromFile(f, header, body, available);
-    }
+    loadBothWays<pelmor::SolutionMessage>(header, body, available);
+    loadBothWays<pelmor::RangeMeasMessage>(header, body, available);
+    loadBothWays<pelmor::RangeMeasMessage_element>(header, body, available);
     {
         // Outside storage of a few observations: a longer body must be refused, not overrun.
         const std::size_t room = static_cast<std::size_t>(header.id & 7);
