@@ -4,6 +4,7 @@
 
 #include "scenario/pelmor_exception.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -73,6 +74,25 @@ void checkDistinctFiles(const ScenarioSettings& s)
     }
 }
 
+// A value such as "nan" or "1e999" reads as a number that is not finite; it would fill every
+// row with NaN instead of failing. (The coefficient lists cannot read one.)
+void checkFiniteNumbers(const ScenarioSettings& s)
+{
+    const std::pair<const char*, const double*> values[] = {
+        {"Latitude_in_deg",       &s.lla[0]               },
+        {"Longitude_in_deg",      &s.lla[1]               },
+        {"Altitude_in_m",         &s.lla[2]               },
+        {"GPS_Start_Time_in_sec", &s.GPS_Start_Time_in_sec},
+        {"Mask_in_deg",           &s.Mask_in_deg          },
+        {"dopplerWindow",         &s.dopplerWindow        },
+    };
+    for (const auto& v : values) {
+        if (!std::isfinite(*v.second)) {
+            throw PelmorException(8, std::string(v.first) + " is not a finite number");
+        }
+    }
+}
+
 // A name with a NUL byte cannot be opened as named: it would open a shorter name.
 FilePtr openFile(const std::string& name, const char* mode)
 {
@@ -110,6 +130,7 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files)
     if (s.outputRngDataIntvlMs < 1) {
         throw PelmorException(8, "outputRngDataIntvlMs must be at least 1 ms");
     }
+    checkFiniteNumbers(s);
     if (s.Almanac_File.empty()) {
         throw PelmorException(8, " Error: Pelmor requires input an almanac file");
     }
