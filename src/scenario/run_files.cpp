@@ -91,6 +91,10 @@ void checkFiniteNumbers(const ScenarioSettings& s)
             throw PelmorException(8, std::string(v.first) + " is not a finite number");
         }
     }
+    // The start week travels as a signed 16-bit week, 32767 meaning "not set".
+    if (s.Static && (s.GPS_Week < 0 || s.GPS_Week > 32766)) {
+        throw PelmorException(8, "GPS_Week must be 0 to 32766");
+    }
 }
 
 // A name with a NUL byte cannot be opened as named: it would open a shorter name.
