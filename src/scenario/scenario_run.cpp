@@ -20,6 +20,7 @@
 #include "signal/measurement_generator.h"
 #include "signal/nav_data.h"
 #include "signal/nav_message_generator.h"
+#include "time/numeric_cast.h"
 #include "time/tow.h"
 
 #include <cmath>
@@ -38,6 +39,11 @@ constexpr double INTERVAL_SCALE = 0.001;          // ms to s
 // over (4 pi)^2.
 constexpr double POWER_NUMERATOR = 17.331997311191035;
 constexpr double POWER_DENOMINATOR = 157.91367041743044;
+// Output instants, epochs and AGPS times lie on a 1 ms grid counted from the first epoch, but
+// their Tow values carry rounding of about 1e-10 s (double seconds of week, the carry of a
+// fraction into the seconds). Instants are compared with this margin, far inside the grid, so
+// that an instant equal to its bound is neither lost nor gained by that rounding.
+constexpr double INSTANT_TOLERANCE = 1e-6;  // s
 
 // The trajectory owns its heap fixes.
 struct Trajectory
@@ -162,7 +168,7 @@ void ScenarioRun::registerNavigationData()
 void ScenarioRun::writeHeaders()
 {
     const auto week = static_cast<std::int16_t>(track_.startWeek);
-    const auto seconds = static_cast<std::int32_t>(track_.startSeconds);
+    const auto seconds = truncateToInt<std::int32_t>(track_.startSeconds);
     if (files_.ephemerisOut) {
         writeEphemerisHeader(track_.position, files_.ephemerisOut.get(), settings_.scenariotitle,
                              week, seconds, track_.duration, settings_.Version);
@@ -207,7 +213,9 @@ void ScenarioRun::setUp()
     }
     if (anyCoefficient) {
         iono.header.week = static_cast<std::int16_t>(track_.startWeek);
-        iono.header.seconds = static_cast<std::uint32_t>(track_.startSeconds);
+        // Truncated toward zero; a start before the week stays defined (modulo 2^32).
+        iono.header.seconds =
+            static_cast<std::uint32_t>(truncateToInt<std::int32_t>(track_.startSeconds));
     } else {
         iono.header.week = EMPTY_RECORD_WEEK;
     }
@@ -279,7 +287,7 @@ void ScenarioRun::writeRows(const Tow& epochTime)
             seen[prn] = true;
         }
     }
-    while (outputInstant_ <= bound) {
+    while (outputInstant_ - bound <= INSTANT_TOLERANCE) {
         rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
         for (std::uint32_t k = 0; k < count; ++k) {
             const RangeObservation& obs = epochMessage_.obs[k];
@@ -354,7 +362,7 @@ void ScenarioRun::runEpochs()
             }
         }
 
-        if (!(nextAgpsTime_ > t)) {
+        if (nextAgpsTime_ - t <= INSTANT_TOLERANCE) {
             if (files_.agpsOut) {
                 writeAgpsRow(epochMessage_, files_.agpsOut.get(), &settings_);
             }

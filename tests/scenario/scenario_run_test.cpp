@@ -134,6 +134,83 @@ TEST_F(ScenarioRunTest, RowCounts)
     }
 }
 
+TEST_F(ScenarioRunTest, HeadersCarryTheStartOfTheTrack)
+{
+    // Every output begins with the same preamble line: position, the start week and the start
+    // seconds truncated toward zero, duration, title and version. A static start of 504000.75 s
+    // is written as 20:00:00, and -0.5 s as the start of the week, not 1 s before it. A
+    // trajectory's first fix at 20:00:00.75 UTC (18 leap seconds) with its last fix 6 s later
+    // gives 20:00:18 and a duration of 6.
+    std::ofstream nmea(path("track.nmea"));
+    for (int i = 0; i < 4; ++i) {
+        nmea << "$GPGGA,20000" << i * 2
+             << ".75,3725.6500,N,12210.1820,W,1,08,1.0,25.0,M,-2.5,M,,*00\n";
+    }
+    nmea.close();
+    const auto expectPreamble = [this](const char* name, const std::string& settings,
+                                       const std::string& preamble) {
+        SCOPED_TRACE(name);
+        run("outputRngDataIntvlMs = 1000\n", settings + "Mask_in_deg = 5\n");
+        for (const char* f : {"e.csv", "m.csv", "a.csv"}) {
+            SCOPED_TRACE(f);
+            std::ifstream in(path(f));
+            std::string line;
+            ASSERT_TRUE(std::getline(in, line));
+            EXPECT_EQ(line, preamble);
+        }
+    };
+    expectPreamble("static",
+                   "Static = 1\nGPS_Week = 2086\nLatitude_in_deg = 37.4275\n"
+                   "Longitude_in_deg = -122.1697\nAltitude_in_m = 30\n"
+                   "GPS_Start_Time_in_sec = 504000.75\nDuration_in_sec = 3\n",
+                   "3,37.4275,-122.1697,   30,\"03-Jan-2020 20:00:00\",3,\"T\",\"V\"");
+    expectPreamble("static_negative_fraction",
+                   "Static = 1\nGPS_Week = 2086\nLatitude_in_deg = 0\nLongitude_in_deg = 0\n"
+                   "Altitude_in_m = 0\nGPS_Start_Time_in_sec = -0.5\nDuration_in_sec = 0\n",
+                   "3,  0,  0,    0,\"29-Dec-2019 00:00:00\",0,\"T\",\"V\"");
+    expectPreamble("trajectory",
+                   "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+                   "Source_NMEA_file = "
+                       + path("track.nmea") + "\n",
+                   "3,37.4275,-122.1697, 22.5,\"03-Jan-2020 20:00:18\",6,\"T\",\"V\"");
+}
+
+TEST_F(ScenarioRunTest, LastRowOfAFractionalStartIsKept)
+{
+    // The rows run up to and including the last epoch plus one step, and there is one AGPS row
+    // per epoch, whatever the fraction of the start second: no row may be lost or gained to the
+    // rounding of the epoch times (the last two cases cross 2^19 s, where the double i + start
+    // changes its rounding).
+    struct Case
+    {
+        const char* start;
+        long firstMs;
+        int intervalMs;
+    };
+    const Case cases[] = {
+        {"504000.3",    504000300L, 100 },
+        {"504000.7",    504000700L, 100 },
+        {"504000.05",   504000050L, 50  },
+        {"504000.123",  504000123L, 1000},
+        {"503999.9999", 504000000L, 250 },
+        {"524280.7",    524280700L, 100 },
+        {"524280.001",  524280001L, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        run(std::string("GPS_Start_Time_in_sec = ") + c.start
+            + "\nDuration_in_sec = 10\noutputRngDataIntvlMs = " + std::to_string(c.intervalMs)
+            + "\n");
+        const std::vector<Row> rows = measurementRows();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(10000 / c.intervalMs + 1));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(std::atol(rows[i][0].c_str()),
+                      c.firstMs + static_cast<long>(i) * c.intervalMs);
+        }
+        EXPECT_EQ(agpsRows().size(), 10u);
+    }
+}
+
 TEST_F(ScenarioRunTest, EphemerisBlockEveryHourFromTheAlmanac)
 {
     run("Duration_in_sec = 7201\noutputRngDataIntvlMs = 100000\n");
@@ -306,6 +383,55 @@ TEST_F(ScenarioRunTest, MovingReceiverFollowsTheFixes)
         largest = std::max(largest, d);
     }
     EXPECT_GT(largest, 20.0);
+}
+
+TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
+{
+    // The next AGPS time steps by one whole second from the first fix, not from the last row:
+    // fixes 0.1 s apart give a row at the first fix and at the first fix of each later second;
+    // fixes 5 s apart give a row at every fix. Measurement rows run from the first fix up to
+    // the last fix plus one fix step.
+    struct Case
+    {
+        const char* name;
+        int fixes;
+        int stepMs;
+        int intervalMs;
+        std::vector<long> agpsTimes;
+        std::size_t measurementRows;
+        long lastRowMs;
+    };
+    const Case cases[] = {
+        {"tenth_of_a_second", 26, 100,  100,  {504018L, 504019L, 504020L},          27, 504020650L},
+        {"five_seconds",      4,  5000, 1000, {504018L, 504023L, 504028L, 504033L}, 21, 504038050L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream nmea(path("track.nmea"));
+        for (int i = 0; i < c.fixes; ++i) {
+            const int ms = 50 + i * c.stepMs;  // from 20:00:00.05 UTC
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
+                          "*00\n",
+                          ms / 1000, (ms % 1000) / 10);
+            nmea << line;
+        }
+        nmea.close();
+        run("outputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n",
+            "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+            "Mask_in_deg = 5\nSource_NMEA_file = "
+                + path("track.nmea") + "\n");
+        std::vector<long> agpsTimes;
+        for (const Row& r : agpsRows()) {
+            agpsTimes.push_back(std::atol(r[0].c_str()));
+        }
+        EXPECT_EQ(agpsTimes, c.agpsTimes);
+        const std::vector<Row> rows = measurementRows();
+        ASSERT_EQ(rows.size(), c.measurementRows);
+        EXPECT_EQ(std::atol(rows.front()[0].c_str()), 504018050L);
+        EXPECT_EQ(std::atol(rows.back()[0].c_str()), c.lastRowMs);
+    }
 }
 
 TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
