@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the Linux build, the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the 32-bit Windows DLL with its export check and wine runs,
-# a short bounded run of every fuzz target, and the format check.
+# Builds and runs the whole test suite: the Linux build (from a lone clone of the committed tree),
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit Windows DLL
+# with its export check and wine runs, a short bounded run of every fuzz target, and the format
+# check.
 # Pick stages by name: scripts/test.sh linux sanitize windows fuzz format
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,9 +16,14 @@ for stage in "${stages[@]}"; do
     echo "=== $stage"
     case "$stage" in
     linux)
-        cmake -S . -B build -DPELMOR_BUILD_BENCH=ON >/dev/null
-        cmake --build build -j"$jobs"
-        ctest --test-dir build --output-on-failure -j"$jobs" ;;
+        # A fresh clone of the committed tree, alone in a temporary folder: a test that reads
+        # anything outside the repository fails here.
+        lone=$(mktemp -d)
+        git clone -q "$PWD" "$lone/pelmor"
+        cmake -S "$lone/pelmor" -B "$lone/pelmor/build" -DPELMOR_BUILD_BENCH=ON >/dev/null
+        cmake --build "$lone/pelmor/build" -j"$jobs"
+        ctest --test-dir "$lone/pelmor/build" --output-on-failure -j"$jobs"
+        rm -rf "$lone" ;;
     sanitize)
         san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
         cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \

@@ -14,8 +14,18 @@ alglib_src=$(ls -d "$deps"/alglib-*/src 2>/dev/null | head -n1 || true)
 if [ -z "$alglib_src" ]; then
     apt_dir=$top/$deps/aptsrc
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' >"$apt_dir/src.sources"
-    A="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$apt_dir -o Dir::State::Lists=$apt_dir/lists -o Dir::Cache=$apt_dir/cache"
+    # The source entry is the machine's own deb entry for its release, with the type changed.
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    entry=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+        "Created-By: Packages" "Release: $codename" | sort -u | awk '
+        { uri = $1; comps[$3] = 1 }
+        END { if (uri == "") exit 1; printf "%s %s", uri, rel; for (c in comps) printf " %s", c; print "" }
+        ' rel="$codename") || { echo "no apt deb entry for $codename" >&2; exit 1; }
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    opts=""
+    [ -f "$keyring" ] && opts="[signed-by=$keyring] "
+    echo "deb-src $opts$entry" >"$apt_dir/src.list"
+    A="-o Dir::Etc::SourceList=$apt_dir/src.list -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists=$apt_dir/lists -o Dir::Cache=$apt_dir/cache"
     # shellcheck disable=SC2086
     apt-get $A update -qq
     # shellcheck disable=SC2086

@@ -164,7 +164,8 @@ TEST(EphemerisState, TravelTimeTurnsAboutZ)
 
 TEST(EphemerisState, KnownPositionAtToe)
 {
-    // Broadcast position of this record at toe, reference-values.md section 9.
+    // Broadcast position of this record at toe, computed independently with the IS-GPS-200 user
+    // algorithm.
     const EphemerisRecord r = prn1();
     double pos[3];
     ephemerisToSatState(r, 324000.0, 0.0, pos, nullptr, nullptr, nullptr);

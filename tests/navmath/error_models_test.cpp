@@ -63,7 +63,7 @@ struct KlobucharCase
     double latDeg, lonDeg, azDeg, elDeg, tow, want, tol;
 };
 
-// RTKLIB t_atmos.c utest1 and libswiftnav check_ionosphere.c (reference-values.md section 4).
+// RTKLIB t_atmos.c utest1 and libswiftnav check_ionosphere.c.
 const double RTK_A[4] = {0.2e-7, -0.8e-8, -0.5e-7, 0.1e-6};
 const double RTK_B[4] = {0.2e6, 0.2e6, -0.1e6, -0.1e7};
 

@@ -18,7 +18,7 @@ using testfiles::Sp3Point;
 
 // brdc1180.21n (IGS merged broadcast, 2021-04-28 18:00-24:00) and grg21553.sp3 (GRG final orbits,
 // same day): the broadcast user algorithm lands within a few metres of the precise orbits (3D RMS
-// 1.77 m, maximum 5.24 m with the nearest toe, reference-values.md section 9).
+// 1.77 m, maximum 5.24 m with the nearest toe, computed independently).
 class BroadcastAgainstPrecise : public ::testing::Test
 {
 protected:
@@ -65,7 +65,8 @@ TEST_F(BroadcastAgainstPrecise, RinexReaderKnownRecord)
 
 TEST_F(BroadcastAgainstPrecise, KnownBroadcastPositionsAtToe)
 {
-    // Broadcast positions at toe 324000 (2021-04-28 18:00 GPST), reference-values.md section 9.
+    // Broadcast positions at toe 324000 (2021-04-28 18:00 GPST), computed independently with the
+    // IS-GPS-200 user algorithm.
     struct Case
     {
         int prn;

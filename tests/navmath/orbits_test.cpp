@@ -181,7 +181,7 @@ TEST(SatPosVelFromEphemeris, TravelTimeTurnsAboutZ)
 
 TEST(SatPosVelFromAlmanac, KnownPositions)
 {
-    // Independent almanac positions, reference-values.md section 9 (agreement well under 1 m).
+    // Almanac positions computed independently (agreement well under 1 m).
     struct Case
     {
         int prn;

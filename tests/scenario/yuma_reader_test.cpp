@@ -99,7 +99,7 @@ struct PublishedFile
     std::vector<int> unhealthy;  // health 63
 };
 
-// Weeks, counts and the absent and unhealthy satellites: ../shared/data/SOURCES.md.
+// Weeks, counts and the absent and unhealthy satellites: tests/data/SOURCES.md.
 const PublishedFile PUBLISHED[] = {
     {"wk1401", "yuma_wk1401_toa319488_2006-11-15.txt", 1401, 30, {12, 32}, {5, 15}},
     {"wk1843", "yuma_wk1843_toa319488_2015-05-06.txt", 1843, 31, {8},      {}     },

@@ -260,7 +260,7 @@ void checkAlmanacPage(const Decoded& sf, const AlmanacRecord& a)
 
 TEST(FrameCycleDecoder, AcceptsReferenceSubframes)
 {
-    // reference-values.md section 8: three subframes whose ten words all pass.
+    // GNSSTk EngNav_T.cpp: three subframes whose ten words all pass.
     const std::uint32_t sf[3][10] = {
         {0x22c000e4, 0x215ba160, 0x00180012, 0x1fffffc0, 0x3fffffc3, 0x3fffffff, 0x3fffc035,
          0x16d904f3, 0x003fdb90, 0x247c1339},

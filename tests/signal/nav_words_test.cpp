@@ -60,7 +60,7 @@ TEST(BitField, OverflowGivesTheMarker)
     EXPECT_EQ(BitField(0xFFFFFFFFu, 32).toWord(), 0x3FFFFFFFu);
 }
 
-// Chained words of reference-values.md section 8 (Table 20-XIV, re-derived there).
+// Chained words of GNSSTk EngNav_T.cpp (IS-GPS-200 Table 20-XIV, re-derived independently).
 TEST(WordParity, ChainedReferenceWords)
 {
     struct Case
@@ -90,7 +90,7 @@ TEST(WordParity, ChainedReferenceWords)
 
 TEST(WordParity, TwentyTwoBitWordsEndInZeroZero)
 {
-    // reference-values.md section 8: bits 23 and 24 solved for D29 = D30 = 0.
+    // IS-GPS-200 Table 20-XIV by hand: bits 23 and 24 solved for D29 = D30 = 0.
     EXPECT_EQ(wordParity(BitField(0x320981u, 22), 0, 0), 0x320981DCu);
 
     std::uint32_t x = 12345u;

@@ -79,8 +79,8 @@ TEST(TropoDelay, NoneModelIsZeroForAnyInput)
     EXPECT_TRUE(t.message.empty());
 }
 
-// Known answers. The WAAS rows at 30.38 deg are the published DO-229 values of
-// reference-values.md, section 6 (4 decimals).
+// Known answers. The WAAS rows at 30.38 deg are published DO-229 values (GNSSTk
+// TropModel_MOPS.exp, 4 decimals).
 struct KnownAnswer
 {
     const char* name;

@@ -28,8 +28,9 @@ double wet(double lat, double elevation)
     return m;
 }
 
-// Published Niell (1996) values: reference-values.md, sections 5a (fractional day of year,
-// tolerance 1e-8), 5b (latitude 45, sea level, day 28) and 5c (4 decimals).
+// Niell (1996) mapping values: RTKLIB test/utest/t_atmos.c utest4 (fractional day of year,
+// tolerance 1e-8), values computed independently from the Niell coefficient tables (latitude 45,
+// sea level, day 28) and GNSSTk TropModel_NB.exp (4 decimals).
 struct NiellCase
 {
     const char* name;
@@ -182,7 +183,7 @@ TEST(Unb4ZenithDelays, FortyFiveDegreesDay28AtSeaLevel)
     double zwd = 0.0;
     t.unbZenithDelays(1018.0, 284.65, 4.42, 0.0065, 2.11, 0.0, 45.0 * 0.0174532925199433, &zhd,
                       &zwd);
-    // The hydrostatic delay is the DO-229 dry value at the same place (reference-values.md, 6).
+    // The hydrostatic delay is the DO-229 dry value at the same place (GNSSTk TropModel_MOPS.exp).
     EXPECT_NEAR(zhd, 2.317816, 5e-6);
     EXPECT_NEAR(zwd, 0.0596, 5e-5);
     EXPECT_NEAR(t.Tropo_unb4(45.0, 0.0, 28, 90.0), zhd + zwd, 1e-12);
