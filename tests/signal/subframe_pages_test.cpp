@@ -145,7 +145,8 @@ TEST(SubframePages, ConfigurationPageFromAlmanac)
 TEST(SubframePages, IonosphereAndUtc)
 {
     NavParams params;
-    // Subframe 4 page 18 of 11 May 2016 (libswiftnav check_ionosphere.c, real receiver data): words 3 to 5.
+    // Subframe 4 page 18 of 11 May 2016 (libswiftnav check_ionosphere.c, real receiver data):
+    // words 3 to 5.
     const double alpha[4] = {1.11758709e-8, 2.23517418e-8, -5.96046448e-8, -1.19209290e-7};
     const double beta[4] = {98304.0, 131072.0, -131072.0, -589824.0};
     for (int i = 0; i < 4; ++i) {
