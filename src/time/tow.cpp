@@ -66,6 +66,11 @@ Tow::Tow(const TowFloat& t) : week_(t.getWeek())
 
 void Tow::normalise(std::int64_t sec, double frac)
 {
+    // NaN or infinite seconds name no instant: the time is not set, and equal to itself.
+    if (!std::isfinite(frac)) {
+        clear();
+        return;
+    }
     // Round to the 1e-12 s resolution first, halves away from zero, on the whole fraction.
     if (frac < 0.0) {
         frac = std::ceil(frac * 1e12 - 0.5) * TOW_FRACTION_RESOLUTION;
@@ -167,6 +172,12 @@ double Tow::gpsSeconds() const
 
 Tow& Tow::operator+=(double s)
 {
+    // modf would split an infinity into a whole part that saturates and a zero fraction, a sum
+    // that looks finite; such an amount leaves the time not set instead.
+    if (!std::isfinite(s)) {
+        clear();
+        return *this;
+    }
     double whole = 0.0;
     const double f = std::modf(s, &whole);
     normalise(static_cast<std::int64_t>(sec_) + truncateToInt<std::int32_t>(whole), frac_ + f);
@@ -175,6 +186,10 @@ Tow& Tow::operator+=(double s)
 
 Tow& Tow::operator-=(double s)
 {
+    if (!std::isfinite(s)) {  // as for +=
+        clear();
+        return *this;
+    }
     double whole = 0.0;
     const double f = std::modf(s, &whole);
     normalise(static_cast<std::int64_t>(sec_) - truncateToInt<std::int32_t>(whole), frac_ - f);

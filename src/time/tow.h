@@ -25,8 +25,9 @@ class TowFloat;
 /// second. Every constructor but the default and copy ones, every setter but clear, invalidate
 /// and the copy assignment, and every arithmetic operation normalise: the fraction is rounded to
 /// 1e-12 s (halves away from zero), then 0 <= frac < 1 and 0 <= sec < 604800, whole weeks
-/// carried into the week. Comparisons are on (week, sec, frac), exactly; a time that is not set
-/// (week 32767) compares later than every set one.
+/// carried into the week. A time made from NaN or infinite seconds (or brought there by
+/// arithmetic) is not set: week 32767, 0 s, as the default. Comparisons are on (week, sec, frac),
+/// exactly; a time that is not set (week 32767) compares later than every set one.
 class Tow : public Serializable, public Definable
 {
 public:

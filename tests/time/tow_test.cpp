@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace pelmor {
 namespace {
@@ -154,6 +155,60 @@ TEST(Tow, HugeAmountsStayDefined)
     l += std::numeric_limits<long>::max();
     EXPECT_GE(l.getSec(), 0);
     EXPECT_LT(l.getSec(), 604800);
+}
+
+// NaN or infinite seconds gave a Tow that was valid and compared unequal to itself.
+TEST(Tow, NonFiniteSecondsAreNotSet)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto plus = [](double s) {
+        return Tow(2000, 7L) + s;
+    };
+    const auto minus = [](double s) {
+        return Tow(2000, 7L) - s;
+    };
+    const auto setTo = [](double s) {
+        Tow t(2000, 7L);
+        t.set(std::int16_t{2001}, s);
+        return t;
+    };
+    const auto secondsSetTo = [](double s) {
+        Tow t(2000, 7L);
+        t.setSeconds(s);
+        return t;
+    };
+    const auto assigned = [](double s) {
+        Tow t(2000, 7L);
+        t = s;
+        return t;
+    };
+    struct Case
+    {
+        const char* name;
+        Tow tow;
+    };
+    const Case cases[] = {
+        {"week_and_nan_seconds", Tow(2000,              nan)},
+        {"week_and_infinite_seconds",                      Tow(2000,                 -inf)},
+        {"nan_fraction",                 Tow(2000,                      5L, nan)},
+        {"infinite_gps_seconds",Tow(inf)},
+        {"towfloat_nan",                      Tow(TowFloat(100,                      nan))},
+        {"towfloat_infinite",                      Tow(TowFloat(100,                                   inf))},
+        {"plus_nan",                 plus(nan)                },
+        {"plus_infinity",plus(inf)},
+        {"minus_infinity",             minus(inf)        },
+        {"plus_nan_fraction",        Tow(2000,                                    7L) + PreciseTime(1, nan)},
+        {"set_week_and_nan",       setTo(nan)     },
+        {"set_seconds_infinite",    secondsSetTo(inf)         },
+        {"assigned_nan",                  assigned(nan)                                      },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.tow.isValid());
+        EXPECT_TRUE(c.tow == c.tow);
+        EXPECT_EQ(c.tow, Tow());
+    }
 }
 
 TEST(Tow, SerialisedForm)
