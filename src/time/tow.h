@@ -123,7 +123,8 @@ public:
     bool operator<=(const Tow& o) const { return *this == o || *this < o; }
     bool operator>=(const Tow& o) const { return *this == o || *this > o; }
 
-    /// week (s16), sec (s32), frac (double): 14 bytes. Loading stores the fields as read.
+    /// week (s16), sec (s32), frac (double): 14 bytes. Loading stores the fields as read, all
+    /// three or, when the cursor runs short, none.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "Tow" record description.
     std::string* define() override;
@@ -165,7 +166,7 @@ public:
     /// Marks the time not set (week 32767).
     void invalidate() { week_ = TOW_WEEK_NOT_SET; }
 
-    /// week (s16), sec (s32): 6 bytes.
+    /// week (s16), sec (s32): 6 bytes; a load that runs short changes neither.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "TowInt" record description.
     std::string* define() override;
@@ -205,7 +206,7 @@ public:
     /// Marks the time not set (week 32767).
     void invalidate() { week_ = TOW_WEEK_NOT_SET; }
 
-    /// week (s16), sec (double): 10 bytes.
+    /// week (s16), sec (double): 10 bytes; a load that runs short changes neither.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "TowFloat" record description.
     std::string* define() override;

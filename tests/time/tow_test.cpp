@@ -245,6 +245,47 @@ TEST(Tow, LoadKeepsFieldsAsRead)
     EXPECT_EQ(t.getSec(), 604800);
 }
 
+// A load that ran out of bytes kept the leading fields it had read before failing.
+TEST(Tow, ShortLoadsChangeNothing)
+{
+    Tow tow(1, 2L, 0.75);
+    TowInt towInt(3, 4);
+    TowFloat towFloat(5, 6.5);
+    unsigned char buf[14];
+    ByteCursor out(buf, sizeof buf);
+    tow.serialize(&out, true);
+    for (std::size_t n = 0; n < 14; ++n) {
+        SCOPED_TRACE(n);
+        Tow t(7, 8L, 0.25);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t, Tow(7, 8L, 0.25));
+    }
+    ByteCursor outInt(buf, sizeof buf);
+    towInt.serialize(&outInt, true);
+    for (std::size_t n = 0; n < 6; ++n) {
+        SCOPED_TRACE(n);
+        TowInt t(7, 8);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t.getWeek(), 7);
+        EXPECT_EQ(t.getSec(), 8);
+    }
+    ByteCursor outFloat(buf, sizeof buf);
+    towFloat.serialize(&outFloat, true);
+    for (std::size_t n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        TowFloat t(7, 8.25);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t.getWeek(), 7);
+        EXPECT_EQ(t.getSeconds(), 8.25);
+    }
+}
+
 TEST(TowInt, FormAndRoundTrip)
 {
     const TowInt unset;
