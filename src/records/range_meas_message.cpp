@@ -168,12 +168,11 @@ std::uint32_t RangeMeasMessage::computeSize()
 
 bool RangeMeasMessage::setFromBuffer(const MsgHeader* hdr, const void* body)
 {
-    if (body != nullptr) {
-        const bool loaded =
-            hdr != nullptr ? loadBody(body, hdr->size, true) : loadBody(body, 0, false);
-        if (!loaded) {
-            return false;
-        }
+    // Without a header the message's own length stands in for it: the count inside a body cannot
+    // be trusted to tell how many bytes lie behind the pointer.
+    const std::uint32_t size = hdr != nullptr ? hdr->size : header.size;
+    if (body != nullptr && !loadBody(body, size, true)) {
+        return false;
     }
     computeSize();
     return true;

@@ -77,9 +77,10 @@ public:
     Message* clone() const override;
     /// header.size := 28 + 65 * numObs; returns it.
     std::uint32_t computeSize() override;
-    /// Loads the body when given (the header bounds it but its id is not taken), then
-    /// computeSize; false, with nothing changed, for a body whose observation count does not
-    /// fill exactly its length or does not fit outside storage.
+    /// Loads the body when given, then computeSize. The body is header->size bytes long (the id
+    /// is not taken), or header.size bytes without a header: false, with nothing changed, for a
+    /// body whose observation count does not fill exactly that length or does not fit outside
+    /// storage.
     bool setFromBuffer(const MsgHeader* header, const void* body) override;
     /// A new byte array (new[], release with delete[]) of computeSize bytes holding the body.
     char* toBuffer() override;

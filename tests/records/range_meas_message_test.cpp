@@ -276,6 +276,41 @@ TEST(RangeMeasMessage, LoadingOneObservation)
     EXPECT_EQ(static_cast<unsigned char>(body[31]), 0x12);
 }
 
+// Without a header the count inside the body said how many bytes to read behind the pointer.
+TEST(RangeMeasMessage, BodyWithoutHeaderIsBoundByTheMessageLength)
+{
+    RangeMeasMessage five = ownedMessage(5);
+    std::unique_ptr<char[]> full(five.toBuffer());
+    // The fixed part alone, still counting five observations.
+    std::unique_ptr<char[]> fixedPart(new char[28]);
+    std::memcpy(fixedPart.get(), full.get(), 28);
+
+    RangeMeasMessage m;
+    EXPECT_FALSE(m.setFromBuffer(nullptr, fixedPart.get()));
+    EXPECT_EQ(m.numObs, 0);
+    EXPECT_EQ(m.codeType, 0);
+    EXPECT_EQ(m.header.size, 28u);
+    EXPECT_EQ(m.dataTime.getRcvrTime(), Tow(0, 0L, 0.0));
+
+    // Given the length, the whole body loads without a header.
+    m.header.size = 28 + 5 * 65;
+    ASSERT_TRUE(m.setFromBuffer(nullptr, full.get()));
+    ASSERT_EQ(m.numObs, 5);
+    EXPECT_EQ(m.ownsObs, 1);
+    EXPECT_TRUE(sameObservation(m.obs[4], observation(4)));
+    EXPECT_EQ(m.timeTag.week, 2100);
+    EXPECT_EQ(m.header.size, 353u);
+
+    // A body that does not fill the length is refused as with a header, and read no further
+    // than its count.
+    RangeMeasMessage one = ownedMessage(1);
+    std::unique_ptr<char[]> small(one.toBuffer());
+    EXPECT_FALSE(m.setFromBuffer(nullptr, small.get()));
+    EXPECT_EQ(m.numObs, 5);
+    EXPECT_TRUE(m.setFromBuffer(nullptr, nullptr));
+    EXPECT_EQ(m.header.size, 353u);
+}
+
 // Little-endian bytes of an arithmetic value, as the body carries it.
 template <typename T>
 std::vector<unsigned char> littleEndian(T value)
