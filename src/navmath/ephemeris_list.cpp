@@ -87,6 +87,9 @@ EphemerisList* createEphemerisList(std::int32_t maxPerPrn)
 
 std::int32_t ephemerisListPrnCount(const EphemerisList* list)
 {
+    if (list == nullptr) {
+        return 0;
+    }
     return list->prnCount;
 }
 
@@ -100,7 +103,7 @@ std::int32_t addToEphemerisList(const EphemerisRecord* record,
                                 EphemerisList* list,
                                 std::uint8_t force)
 {
-    if (record->header.week == EMPTY_RECORD_WEEK) {
+    if (record == nullptr || list == nullptr || record->header.week == EMPTY_RECORD_WEEK) {
         return EPHEMERIS_INVALID;
     }
     PrnEphemerisNode* prnNode = findPrnNode(record->header.prn, list);
@@ -342,6 +345,12 @@ void findVisibleSatellites(const EphemerisList* list,
                            double los[][3],
                            double lookAngles[][2])
 {
+    if (list == nullptr) {
+        if (count != nullptr) {
+            *count = 0;
+        }
+        return;
+    }
     const double latitude = position->latitude * DEG_TO_RAD;
     const double longitude = position->longitude * DEG_TO_RAD;
     double receiver[3];

@@ -52,12 +52,13 @@ constexpr std::int32_t EPHEMERIS_NO_MEMORY = 3;
 /// the allocation fails. Release with destroyEphemerisList().
 EphemerisList* createEphemerisList(std::int32_t maxPerPrn);
 
-/// Number of PRN nodes of the list.
+/// Number of PRN nodes of the list; 0 for a null list.
 std::int32_t ephemerisListPrnCount(const EphemerisList* list);
 
 /// Adds a copy of record under its header PRN, newest first: 0 added, 1 duplicate (same IODC, toc
 /// and toe times as a kept record, only when force is 0), 2 invalid (header week 32767), 3 out of
-/// memory. When the PRN then holds more than the maximum, its oldest record is dropped.
+/// memory. When the PRN then holds more than the maximum, its oldest record is dropped. A null
+/// record or list gives 2.
 std::int32_t addToEphemerisList(const EphemerisRecord* record,
                                 EphemerisList* list,
                                 std::uint8_t force);
@@ -102,6 +103,7 @@ std::uint32_t getUnsignedBits(const std::uint8_t* bits, std::int32_t offset, std
 /// Lists the satellites whose newest healthy record puts them above mask [deg] as seen from
 /// position at time t [s of week]: count entries of PRN, ECEF velocity [m/s], NED and ECEF unit
 /// lines of sight and {azimuth, elevation} [rad]. The arrays need room for one entry per PRN node.
+/// A null list finds nothing: count 0, the arrays untouched.
 void findVisibleSatellites(const EphemerisList* list,
                            double t,
                            const GeodeticPosition* position,

@@ -115,7 +115,8 @@ public:
     /// Loads the message from body (when given) and takes the id from header (when given), then
     /// computeSize. With a header, the body is read within header->size bytes and refused
     /// (false, message unchanged) unless its contents fill exactly that length; without one the
-    /// body must be a complete serialised form.
+    /// body must be a complete serialised form of a length the message fixes (a message whose
+    /// body gives its own length bounds it by header.size instead).
     virtual bool setFromBuffer(const MsgHeader* header, const void* body);
     /// A new byte array (new[], release with delete[]) holding the body, header.size bytes after
     /// computeSize; null when it cannot be allocated or the message cannot be stored.

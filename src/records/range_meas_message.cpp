@@ -37,20 +37,20 @@ std::uint32_t bodySizeFor(unsigned count)
 
 }  // namespace
 
-RangeMeasMessage::RangeMeasMessage() : obsRoom_(NO_ROOM_LIMIT)
+RangeMeasMessage::RangeMeasMessage()
 {
     reset();
     header.id = MESSAGE_ID;
 }
 
-RangeMeasMessage::RangeMeasMessage(int id, std::uint32_t size) : obsRoom_(NO_ROOM_LIMIT)
+RangeMeasMessage::RangeMeasMessage(int id, std::uint32_t size)
 {
     header.id = id;
     header.size = size;
 }
 
-RangeMeasMessage::RangeMeasMessage(RangeObservation* array)
-    : obs(array), ownsObs(array != nullptr ? 0 : 1), obsRoom_(NO_ROOM_LIMIT)
+RangeMeasMessage::RangeMeasMessage(RangeObservation* array, std::size_t room)
+    : obs(array), ownsObs(array != nullptr ? 0 : 1), obsRoom_(array != nullptr ? room : 0)
 {
     header.id = MESSAGE_ID;
     header.size = 0;
@@ -58,7 +58,7 @@ RangeMeasMessage::RangeMeasMessage(RangeObservation* array)
 
 // Built on the default Message part, so the copy has kind DATA_MSG and an empty full name.
 RangeMeasMessage::RangeMeasMessage(const RangeMeasMessage& other)
-    : Message(), dataTime(other.dataTime), codeType(other.codeType), obsRoom_(NO_ROOM_LIMIT)
+    : Message(), dataTime(other.dataTime), codeType(other.codeType)
 {
     header = other.header;
     timeTag = other.timeTag;
@@ -137,7 +137,7 @@ void RangeMeasMessage::attachObs(RangeObservation* array, std::size_t room)
         obsRoom_ = room;
     } else {
         ownsObs = 1;
-        obsRoom_ = NO_ROOM_LIMIT;
+        obsRoom_ = 0;
     }
     computeSize();
 }
@@ -168,12 +168,11 @@ std::uint32_t RangeMeasMessage::computeSize()
 
 bool RangeMeasMessage::setFromBuffer(const MsgHeader* hdr, const void* body)
 {
-    if (body != nullptr) {
-        const bool loaded =
-            hdr != nullptr ? loadBody(body, hdr->size, true) : loadBody(body, 0, false);
-        if (!loaded) {
-            return false;
-        }
+    // Without a header the message's own length stands in for it: the count inside a body cannot
+    // be trusted to tell how many bytes lie behind the pointer.
+    const std::uint32_t size = hdr != nullptr ? hdr->size : header.size;
+    if (body != nullptr && !loadBody(body, size, true)) {
+        return false;
     }
     computeSize();
     return true;
@@ -313,10 +312,7 @@ std::string* RangeMeasMessage::define()
     return text;
 }
 
-RangeMeasMessage_element::RangeMeasMessage_element() : RangeMeasMessage(storage_)
-{
-    obsRoom_ = ELEMENT_ROOM;
-}
+RangeMeasMessage_element::RangeMeasMessage_element() : RangeMeasMessage(storage_, ELEMENT_ROOM) {}
 
 RangeMeasMessage_element::RangeMeasMessage_element(const RangeMeasMessage_element& other)
     : RangeMeasMessage()

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace pelmor {
 
@@ -38,8 +39,9 @@ constexpr std::uint32_t RANGE_OBSERVATION_SIZE = 65;
 ///
 /// Observation storage: with ownsObs 1 the message allocated obs and frees it (when numObs is
 /// above 0); with ownsObs 0 obs is storage held elsewhere, which the message fills but never
-/// frees, re-points or replaces (assignment and loading copy into it). Attach such storage with
-/// attachObs (or the array constructor); do not point obs at outside storage while ownsObs is 1.
+/// frees, re-points or replaces (assignment and loading copy into it, never more than its room).
+/// Attach such storage with attachObs or a storage constructor, which give the room; do not point
+/// obs at outside storage while ownsObs is 1.
 class RangeMeasMessage : public Message
 {
 public:
@@ -53,9 +55,24 @@ public:
     RangeMeasMessage();
     /// No observations, default dataTime, the given id and size.
     RangeMeasMessage(int id, std::uint32_t size);
-    /// Over outside storage (ownsObs 0) when array is given, else owned (ownsObs 1); no
-    /// observations, id 72, size 0. The array's room is not known: the user guarantees it.
-    explicit RangeMeasMessage(RangeObservation* array);
+    /// Over outside storage of room observations (ownsObs 0) when array is given, else owned
+    /// (ownsObs 1); no observations, id 72, size 0.
+    RangeMeasMessage(RangeObservation* array, std::size_t room);
+    /// Over an array of N observations, its length the room.
+    template <std::size_t N>
+    explicit RangeMeasMessage(RangeObservation (&array)[N]) : RangeMeasMessage(array, N)
+    {}
+    /// Over outside storage given by a bare pointer (null: owned storage). Its room is not known,
+    /// so it is taken as 0: the message reads the observations put there, but assignment puts
+    /// none into it and loading refuses a body with observations. Use the (array, room) form or
+    /// attachObs to have the message fill it.
+    template <
+        typename Pointer,
+        typename = std::enable_if_t<std::is_convertible<Pointer, RangeObservation*>::value
+                                    && !std::is_array<std::remove_reference_t<Pointer>>::value>>
+    explicit RangeMeasMessage(Pointer&& array)
+        : RangeMeasMessage(static_cast<RangeObservation*>(array), 0)
+    {}
     /// Id, size, time tag, dataTime, codeType, a new owned copy of the observations and the free
     /// texts; kind DATA_MSG and an empty full name.
     RangeMeasMessage(const RangeMeasMessage& other);
@@ -77,9 +94,10 @@ public:
     Message* clone() const override;
     /// header.size := 28 + 65 * numObs; returns it.
     std::uint32_t computeSize() override;
-    /// Loads the body when given (the header bounds it but its id is not taken), then
-    /// computeSize; false, with nothing changed, for a body whose observation count does not
-    /// fill exactly its length or does not fit outside storage.
+    /// Loads the body when given, then computeSize. The body is header->size bytes long (the id
+    /// is not taken), or header.size bytes without a header: false, with nothing changed, for a
+    /// body whose observation count does not fill exactly that length or does not fit outside
+    /// storage.
     bool setFromBuffer(const MsgHeader* header, const void* body) override;
     /// A new byte array (new[], release with delete[]) of computeSize bytes holding the body.
     char* toBuffer() override;
@@ -102,9 +120,8 @@ public:
 protected:
     std::size_t bodyLength(const void* body, std::size_t available) override;
 
-    /// Room of outside storage; NO_ROOM_LIMIT when its user guarantees the room.
-    std::size_t obsRoom_;
-    static constexpr std::size_t NO_ROOM_LIMIT = static_cast<std::size_t>(-1);
+    /// Room of outside storage [observations]; 0 when none was given.
+    std::size_t obsRoom_ = 0;
 
 private:
     void freeOwnedObs();

@@ -55,7 +55,9 @@ BitField::BitField(std::uint32_t value, std::uint32_t count)
 
 BitField BitField::operator+(const BitField& b) const
 {
-    if (count + b.count > 32) {
+    // Each count is tested on its own first: their 32-bit sum could wrap to a small number and
+    // let a count near 2^32 through as a shift.
+    if (count > 32 || b.count > 32 || count + b.count > 32) {
         return BitField(0xFFFFu, 30);
     }
     // Widened so that a shift by 32 (an empty left field before a 32-bit one) stays defined.

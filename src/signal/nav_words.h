@@ -21,7 +21,8 @@ struct BitField
     BitField(std::uint32_t value, std::uint32_t count);
 
     /// Concatenation, this field high and `b` low. A result longer than 32 bits is the fixed
-    /// marker (0xFFFF, 30).
+    /// marker (0xFFFF, 30); so is any operand whose count is above 32 (refused, not saturated:
+    /// its bits cannot all be placed), however the two counts would sum in 32 bits.
     BitField operator+(const BitField& b) const;
     /// The low 30 bits of the value.
     std::uint32_t toWord() const { return value & 0x3FFFFFFFu; }

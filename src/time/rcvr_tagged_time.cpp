@@ -37,18 +37,28 @@ bool RcvrTaggedTime::operator==(const RcvrTaggedTime& o) const
 
 int RcvrTaggedTime::serialize(ByteCursor* cursor, bool store)
 {
-    unsigned n = serializeValue(cursor, rcvrMs_, store);
     TowFloat t;
-    if (store) {
-        t = rcvrTime_;
+    if (store || cursor == nullptr) {
+        unsigned n = serializeValue(cursor, rcvrMs_, store);
+        if (store) {
+            t = rcvrTime_;
+        }
+        // Counting leaves the receiver time as it is, whatever the store flag.
+        n += static_cast<unsigned>(t.serialize(cursor, store));
+        n += serializeValue(cursor, dt_rcvrTime2gpsTime_, store);
+        return static_cast<int>(n);
     }
-    const bool readable = cursor != nullptr && cursor->ok();
-    n += static_cast<unsigned>(t.serialize(cursor, store));
-    // A load that ran short leaves the receiver time as it was.
-    if (!store && readable && cursor->ok()) {
+    // Loaded into copies first, so a cursor that runs short leaves all three fields as they were.
+    std::uint64_t rcvrMs = rcvrMs_;
+    double dt = dt_rcvrTime2gpsTime_;
+    unsigned n = serializeValue(cursor, rcvrMs, false);
+    n += static_cast<unsigned>(t.serialize(cursor, false));
+    n += serializeValue(cursor, dt, false);
+    if (cursor->ok()) {
+        rcvrMs_ = rcvrMs;
         rcvrTime_ = Tow(t);
+        dt_rcvrTime2gpsTime_ = dt;
     }
-    n += serializeValue(cursor, dt_rcvrTime2gpsTime_, store);
     return static_cast<int>(n);
 }
 

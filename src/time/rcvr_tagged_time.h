@@ -40,7 +40,8 @@ public:
     bool operator!=(const RcvrTaggedTime& o) const { return !(*this == o); }
 
     /// 26 bytes; the receiver time travels as week and double seconds of week, so a reloaded
-    /// time equals the stored one to within that double's precision.
+    /// time equals the stored one to within that double's precision. A load that runs short
+    /// changes none of the three fields.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "RcvrTaggedTime" record description, nesting the "TowFloat" one.
     std::string* define() override;

@@ -66,6 +66,11 @@ Tow::Tow(const TowFloat& t) : week_(t.getWeek())
 
 void Tow::normalise(std::int64_t sec, double frac)
 {
+    // NaN or infinite seconds name no instant: the time is not set, and equal to itself.
+    if (!std::isfinite(frac)) {
+        clear();
+        return;
+    }
     // Round to the 1e-12 s resolution first, halves away from zero, on the whole fraction.
     if (frac < 0.0) {
         frac = std::ceil(frac * 1e12 - 0.5) * TOW_FRACTION_RESOLUTION;
@@ -167,6 +172,12 @@ double Tow::gpsSeconds() const
 
 Tow& Tow::operator+=(double s)
 {
+    // modf would split an infinity into a whole part that saturates and a zero fraction, a sum
+    // that looks finite; such an amount leaves the time not set instead.
+    if (!std::isfinite(s)) {
+        clear();
+        return *this;
+    }
     double whole = 0.0;
     const double f = std::modf(s, &whole);
     normalise(static_cast<std::int64_t>(sec_) + truncateToInt<std::int32_t>(whole), frac_ + f);
@@ -175,6 +186,10 @@ Tow& Tow::operator+=(double s)
 
 Tow& Tow::operator-=(double s)
 {
+    if (!std::isfinite(s)) {  // as for +=
+        clear();
+        return *this;
+    }
     double whole = 0.0;
     const double f = std::modf(s, &whole);
     normalise(static_cast<std::int64_t>(sec_) - truncateToInt<std::int32_t>(whole), frac_ - f);
@@ -237,9 +252,24 @@ bool Tow::operator>(const Tow& o) const
 
 int Tow::serialize(ByteCursor* cursor, bool store)
 {
-    unsigned n = serializeValue(cursor, week_, store);
-    n += serializeValue(cursor, sec_, store);
-    n += serializeValue(cursor, frac_, store);
+    if (store || cursor == nullptr) {
+        unsigned n = serializeValue(cursor, week_, store);
+        n += serializeValue(cursor, sec_, store);
+        n += serializeValue(cursor, frac_, store);
+        return static_cast<int>(n);
+    }
+    // Loaded into copies first, so a cursor that runs short leaves the time as it was.
+    std::int16_t week = week_;
+    std::int32_t sec = sec_;
+    double frac = frac_;
+    unsigned n = serializeValue(cursor, week, false);
+    n += serializeValue(cursor, sec, false);
+    n += serializeValue(cursor, frac, false);
+    if (cursor->ok()) {
+        week_ = week;
+        sec_ = sec;
+        frac_ = frac;
+    }
     return static_cast<int>(n);
 }
 
@@ -288,8 +318,20 @@ void TowInt::set(std::int16_t week, std::int32_t sec)
 
 int TowInt::serialize(ByteCursor* cursor, bool store)
 {
-    unsigned n = serializeValue(cursor, week_, store);
-    n += serializeValue(cursor, sec_, store);
+    if (store || cursor == nullptr) {
+        unsigned n = serializeValue(cursor, week_, store);
+        n += serializeValue(cursor, sec_, store);
+        return static_cast<int>(n);
+    }
+    // As for Tow: both fields or, from a cursor that runs short, neither.
+    std::int16_t week = week_;
+    auto sec = sec_;
+    unsigned n = serializeValue(cursor, week, false);
+    n += serializeValue(cursor, sec, false);
+    if (cursor->ok()) {
+        week_ = week;
+        sec_ = sec;
+    }
     return static_cast<int>(n);
 }
 
@@ -337,8 +379,20 @@ void TowFloat::set(std::int16_t week, double seconds)
 
 int TowFloat::serialize(ByteCursor* cursor, bool store)
 {
-    unsigned n = serializeValue(cursor, week_, store);
-    n += serializeValue(cursor, sec_, store);
+    if (store || cursor == nullptr) {
+        unsigned n = serializeValue(cursor, week_, store);
+        n += serializeValue(cursor, sec_, store);
+        return static_cast<int>(n);
+    }
+    // As for Tow: both fields or, from a cursor that runs short, neither.
+    std::int16_t week = week_;
+    auto sec = sec_;
+    unsigned n = serializeValue(cursor, week, false);
+    n += serializeValue(cursor, sec, false);
+    if (cursor->ok()) {
+        week_ = week;
+        sec_ = sec;
+    }
     return static_cast<int>(n);
 }
 

@@ -25,8 +25,9 @@ class TowFloat;
 /// second. Every constructor but the default and copy ones, every setter but clear, invalidate
 /// and the copy assignment, and every arithmetic operation normalise: the fraction is rounded to
 /// 1e-12 s (halves away from zero), then 0 <= frac < 1 and 0 <= sec < 604800, whole weeks
-/// carried into the week. Comparisons are on (week, sec, frac), exactly; a time that is not set
-/// (week 32767) compares later than every set one.
+/// carried into the week. A time made from NaN or infinite seconds (or brought there by
+/// arithmetic) is not set: week 32767, 0 s, as the default. Comparisons are on (week, sec, frac),
+/// exactly; a time that is not set (week 32767) compares later than every set one.
 class Tow : public Serializable, public Definable
 {
 public:
@@ -122,7 +123,8 @@ public:
     bool operator<=(const Tow& o) const { return *this == o || *this < o; }
     bool operator>=(const Tow& o) const { return *this == o || *this > o; }
 
-    /// week (s16), sec (s32), frac (double): 14 bytes. Loading stores the fields as read.
+    /// week (s16), sec (s32), frac (double): 14 bytes. Loading stores the fields as read, all
+    /// three or, when the cursor runs short, none.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "Tow" record description.
     std::string* define() override;
@@ -164,7 +166,7 @@ public:
     /// Marks the time not set (week 32767).
     void invalidate() { week_ = TOW_WEEK_NOT_SET; }
 
-    /// week (s16), sec (s32): 6 bytes.
+    /// week (s16), sec (s32): 6 bytes; a load that runs short changes neither.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "TowInt" record description.
     std::string* define() override;
@@ -204,7 +206,7 @@ public:
     /// Marks the time not set (week 32767).
     void invalidate() { week_ = TOW_WEEK_NOT_SET; }
 
-    /// week (s16), sec (double): 10 bytes.
+    /// week (s16), sec (double): 10 bytes; a load that runs short changes neither.
     int serialize(ByteCursor* cursor, bool store) override;
     /// The "TowFloat" record description.
     std::string* define() override;

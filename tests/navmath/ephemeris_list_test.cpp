@@ -518,6 +518,23 @@ TEST(Visibility, UndefinedRangeIsNotVisible)
     EXPECT_EQ(s.count, 0);
 }
 
+// These three dereferenced a null list, where the other list functions refuse it.
+TEST(EphemerisList, NullListRefused)
+{
+    EXPECT_EQ(ephemerisListPrnCount(nullptr), 0);
+    const EphemerisRecord r = record(5, 2100, 0, 7200, 7200, 9);
+    EXPECT_EQ(addToEphemerisList(&r, nullptr, 0), EPHEMERIS_INVALID);
+    EXPECT_EQ(addToEphemerisList(&r, nullptr, 1), EPHEMERIS_INVALID);
+    List l(0);
+    EXPECT_EQ(addToEphemerisList(nullptr, l.list, 0), EPHEMERIS_INVALID);
+    EXPECT_EQ(ephemerisListPrnCount(l.list), 0);
+
+    const Sky s = look(nullptr, 0.0, GeodeticPosition{0.0, 0.0, 0.0}, -90.0);
+    EXPECT_EQ(s.count, 0);
+    findVisibleSatellites(nullptr, 0.0, nullptr, 0.0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+}
+
 TEST(PerPrnValues, PrnBeyondTablesIgnored)
 {
     // The tables hold PRN 0 to 32; larger PRNs wrote past them.

@@ -276,6 +276,41 @@ TEST(RangeMeasMessage, LoadingOneObservation)
     EXPECT_EQ(static_cast<unsigned char>(body[31]), 0x12);
 }
 
+// Without a header the count inside the body said how many bytes to read behind the pointer.
+TEST(RangeMeasMessage, BodyWithoutHeaderIsBoundByTheMessageLength)
+{
+    RangeMeasMessage five = ownedMessage(5);
+    std::unique_ptr<char[]> full(five.toBuffer());
+    // The fixed part alone, still counting five observations.
+    std::unique_ptr<char[]> fixedPart(new char[28]);
+    std::memcpy(fixedPart.get(), full.get(), 28);
+
+    RangeMeasMessage m;
+    EXPECT_FALSE(m.setFromBuffer(nullptr, fixedPart.get()));
+    EXPECT_EQ(m.numObs, 0);
+    EXPECT_EQ(m.codeType, 0);
+    EXPECT_EQ(m.header.size, 28u);
+    EXPECT_EQ(m.dataTime.getRcvrTime(), Tow(0, 0L, 0.0));
+
+    // Given the length, the whole body loads without a header.
+    m.header.size = 28 + 5 * 65;
+    ASSERT_TRUE(m.setFromBuffer(nullptr, full.get()));
+    ASSERT_EQ(m.numObs, 5);
+    EXPECT_EQ(m.ownsObs, 1);
+    EXPECT_TRUE(sameObservation(m.obs[4], observation(4)));
+    EXPECT_EQ(m.timeTag.week, 2100);
+    EXPECT_EQ(m.header.size, 353u);
+
+    // A body that does not fill the length is refused as with a header, and read no further
+    // than its count.
+    RangeMeasMessage one = ownedMessage(1);
+    std::unique_ptr<char[]> small(one.toBuffer());
+    EXPECT_FALSE(m.setFromBuffer(nullptr, small.get()));
+    EXPECT_EQ(m.numObs, 5);
+    EXPECT_TRUE(m.setFromBuffer(nullptr, nullptr));
+    EXPECT_EQ(m.header.size, 353u);
+}
+
 // Little-endian bytes of an arithmetic value, as the body carries it.
 template <typename T>
 std::vector<unsigned char> littleEndian(T value)
@@ -423,6 +458,77 @@ TEST(RangeMeasMessage, ElementKeepsObservationsInline)
     big.numObs = 40;
     static_cast<RangeMeasMessage&>(assigned) = big;
     EXPECT_EQ(assigned.numObs, RangeMeasMessage_element::ELEMENT_ROOM);
+}
+
+// A message over a caller's array took any count: assigning or loading more observations than
+// the array holds wrote past it.
+TEST(RangeMeasMessage, StorageConstructorsBoundWhatIsWritten)
+{
+    RangeMeasMessage five = ownedMessage(5);
+    std::unique_ptr<char[]> body(five.toBuffer());
+    MsgHeader fiveHeader;
+    fiveHeader.size = 28 + 5 * 65;
+    RangeMeasMessage none;
+    std::unique_ptr<char[]> emptyBody(none.toBuffer());
+    MsgHeader emptyHeader;
+    emptyHeader.size = 28;
+
+    // A C array: its length is the room.
+    RangeObservation two[2];
+    RangeMeasMessage overArray(two);
+    overArray = five;
+    EXPECT_EQ(overArray.obs, two);
+    EXPECT_EQ(overArray.numObs, 2);
+    EXPECT_TRUE(sameObservation(two[1], observation(1)));
+    EXPECT_FALSE(overArray.setFromBuffer(&fiveHeader, body.get()));
+    EXPECT_EQ(overArray.numObs, 2);
+
+    // A bare pointer has no known room: it is read, never written.
+    std::vector<RangeObservation> row(2, observation(9));
+    RangeMeasMessage overPointer(row.data());
+    overPointer = five;
+    EXPECT_EQ(overPointer.obs, row.data());
+    EXPECT_EQ(overPointer.ownsObs, 0);
+    EXPECT_EQ(overPointer.numObs, 0);
+    EXPECT_EQ(overPointer.header.size, 28u);
+    EXPECT_TRUE(sameObservation(row[0], observation(9)));
+    EXPECT_FALSE(overPointer.setFromBuffer(&fiveHeader, body.get()));
+    EXPECT_TRUE(overPointer.setFromBuffer(&emptyHeader, emptyBody.get()));
+    overPointer.numObs = 2;  // what the owner of the row put there is read
+    EXPECT_EQ(overPointer.computeSize(), 28u + 2u * 65u);
+}
+
+TEST(RangeMeasMessage, StorageWithItsRoom)
+{
+    RangeMeasMessage five = ownedMessage(5);
+    std::unique_ptr<char[]> body(five.toBuffer());
+    MsgHeader fiveHeader;
+    fiveHeader.size = 28 + 5 * 65;
+
+    std::vector<RangeObservation> row(3);
+    RangeMeasMessage m(row.data(), row.size());
+    EXPECT_EQ(m.ownsObs, 0);
+    EXPECT_EQ(m.getId(), 72);
+    m = five;
+    EXPECT_EQ(m.obs, row.data());
+    EXPECT_EQ(m.numObs, 3);
+    EXPECT_TRUE(sameObservation(row[2], observation(2)));
+    EXPECT_FALSE(m.setFromBuffer(&fiveHeader, body.get()));
+
+    RangeMeasMessage three = ownedMessage(3);
+    std::unique_ptr<char[]> threeBody(three.toBuffer());
+    MsgHeader threeHeader;
+    threeHeader.size = 28 + 3 * 65;
+    ASSERT_TRUE(m.setFromBuffer(&threeHeader, threeBody.get()));
+    EXPECT_EQ(m.obs, row.data());
+    EXPECT_EQ(m.numObs, 3);
+
+    // Without an array the message owns its storage and takes any count.
+    RangeMeasMessage owned(nullptr, 1);
+    EXPECT_EQ(owned.ownsObs, 1);
+    owned = five;
+    EXPECT_EQ(owned.numObs, 5);
+    EXPECT_EQ(owned.ownsObs, 1);
 }
 
 TEST(RangeMeasMessage, Description)

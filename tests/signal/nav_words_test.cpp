@@ -60,6 +60,31 @@ TEST(BitField, OverflowGivesTheMarker)
     EXPECT_EQ(BitField(0xFFFFFFFFu, 32).toWord(), 0x3FFFFFFFu);
 }
 
+// The two counts were summed in 32 bits: a count near 2^32 wrapped the sum below 32 and became a
+// shift wider than the value.
+TEST(BitField, CountsAboveThirtyTwoGiveTheMarker)
+{
+    struct Case
+    {
+        const char* name;
+        BitField high;
+        BitField low;
+    };
+    const Case cases[] = {
+        {"low_count_wraps_the_sum", BitField(1, 1),            BitField(0,                        0xFFFFFFFFu)},
+        {"low_count_64",                         BitField(0,                      0xFFFFFFC0u), BitField(0, 64)},
+        {"high_count_wraps_the_sum",                      BitField(1,                                0xFFFFFFFFu),                    BitField(1,                      1)},
+        {"low_33_alone",               BitField(),                       BitField(5,                 33)               },
+        {"high_33_alone",               BitField(5,33),BitField()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BitField r = c.high + c.low;
+        EXPECT_EQ(r.value, 0xFFFFu);
+        EXPECT_EQ(r.count, 30u);
+    }
+}
+
 // Chained words of GNSSTk EngNav_T.cpp (IS-GPS-200 Table 20-XIV, re-derived independently).
 TEST(WordParity, ChainedReferenceWords)
 {

@@ -116,5 +116,23 @@ TEST(RcvrTaggedTime, TruncatedBufferFailsCleanly)
     }
 }
 
+// A load that ran out of bytes kept the millisecond count (and the receiver time) it had read.
+TEST(RcvrTaggedTime, ShortLoadChangesNothing)
+{
+    RcvrTaggedTime src(7, Tow(1, 2L, 0.75), 3.0);
+    unsigned char buf[26];
+    ByteCursor out(buf, sizeof buf);
+    src.serialize(&out, true);
+    for (std::size_t n = 0; n < sizeof buf; ++n) {
+        SCOPED_TRACE(n);
+        RcvrTaggedTime r(1, Tow(5, 6L), 9.0);
+        const RcvrTaggedTime before(r);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        r.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_TRUE(r == before);
+    }
+}
+
 }  // namespace
 }  // namespace pelmor

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace pelmor {
 namespace {
@@ -156,6 +157,60 @@ TEST(Tow, HugeAmountsStayDefined)
     EXPECT_LT(l.getSec(), 604800);
 }
 
+// NaN or infinite seconds gave a Tow that was valid and compared unequal to itself.
+TEST(Tow, NonFiniteSecondsAreNotSet)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto plus = [](double s) {
+        return Tow(2000, 7L) + s;
+    };
+    const auto minus = [](double s) {
+        return Tow(2000, 7L) - s;
+    };
+    const auto setTo = [](double s) {
+        Tow t(2000, 7L);
+        t.set(std::int16_t{2001}, s);
+        return t;
+    };
+    const auto secondsSetTo = [](double s) {
+        Tow t(2000, 7L);
+        t.setSeconds(s);
+        return t;
+    };
+    const auto assigned = [](double s) {
+        Tow t(2000, 7L);
+        t = s;
+        return t;
+    };
+    struct Case
+    {
+        const char* name;
+        Tow tow;
+    };
+    const Case cases[] = {
+        {"week_and_nan_seconds", Tow(2000,              nan)},
+        {"week_and_infinite_seconds",                      Tow(2000,                 -inf)},
+        {"nan_fraction",                 Tow(2000,                      5L, nan)},
+        {"infinite_gps_seconds",Tow(inf)},
+        {"towfloat_nan",                      Tow(TowFloat(100,                      nan))},
+        {"towfloat_infinite",                      Tow(TowFloat(100,                                   inf))},
+        {"plus_nan",                 plus(nan)                },
+        {"plus_infinity",plus(inf)},
+        {"minus_infinity",             minus(inf)        },
+        {"plus_nan_fraction",        Tow(2000,                                    7L) + PreciseTime(1, nan)},
+        {"set_week_and_nan",       setTo(nan)     },
+        {"set_seconds_infinite",    secondsSetTo(inf)         },
+        {"assigned_nan",                  assigned(nan)                                      },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.tow.isValid());
+        EXPECT_TRUE(c.tow == c.tow);
+        EXPECT_EQ(c.tow, Tow());
+    }
+}
+
 TEST(Tow, SerialisedForm)
 {
     Tow t(0x1234, 0x00056789L, 0.5);
@@ -188,6 +243,47 @@ TEST(Tow, LoadKeepsFieldsAsRead)
     t.serialize(&in, false);
     EXPECT_EQ(t.getWeek(), 1);
     EXPECT_EQ(t.getSec(), 604800);
+}
+
+// A load that ran out of bytes kept the leading fields it had read before failing.
+TEST(Tow, ShortLoadsChangeNothing)
+{
+    Tow tow(1, 2L, 0.75);
+    TowInt towInt(3, 4);
+    TowFloat towFloat(5, 6.5);
+    unsigned char buf[14];
+    ByteCursor out(buf, sizeof buf);
+    tow.serialize(&out, true);
+    for (std::size_t n = 0; n < 14; ++n) {
+        SCOPED_TRACE(n);
+        Tow t(7, 8L, 0.25);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t, Tow(7, 8L, 0.25));
+    }
+    ByteCursor outInt(buf, sizeof buf);
+    towInt.serialize(&outInt, true);
+    for (std::size_t n = 0; n < 6; ++n) {
+        SCOPED_TRACE(n);
+        TowInt t(7, 8);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t.getWeek(), 7);
+        EXPECT_EQ(t.getSec(), 8);
+    }
+    ByteCursor outFloat(buf, sizeof buf);
+    towFloat.serialize(&outFloat, true);
+    for (std::size_t n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        TowFloat t(7, 8.25);
+        ByteCursor in(static_cast<const void*>(buf), n);
+        t.serialize(&in, false);
+        EXPECT_FALSE(in.ok());
+        EXPECT_EQ(t.getWeek(), 7);
+        EXPECT_EQ(t.getSeconds(), 8.25);
+    }
 }
 
 TEST(TowInt, FormAndRoundTrip)
