@@ -403,4 +403,18 @@ void setPerPrnValues(std::uint32_t prn, double a, double b)
     perPrnSecond[prn] = b;
 }
 
+bool getPerPrnValues(std::uint32_t prn, double* a, double* b)
+{
+    if (prn >= PER_PRN_TABLE_SIZE) {
+        return false;
+    }
+    if (a != nullptr) {
+        *a = perPrnFirst[prn];
+    }
+    if (b != nullptr) {
+        *b = perPrnSecond[prn];
+    }
+    return true;
+}
+
 }  // namespace pelmor

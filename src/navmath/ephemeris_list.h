@@ -118,6 +118,10 @@ void findVisibleSatellites(const EphemerisList* list,
 /// Stores a and b for PRN 0 to 32 in two per-PRN tables; a larger PRN is ignored.
 void setPerPrnValues(std::uint32_t prn, double a, double b);
 
+/// Reads the two per-PRN values of PRN 0 to 32 into a and b (either may be null); false, and
+/// nothing written, for a larger PRN.
+bool getPerPrnValues(std::uint32_t prn, double* a, double* b);
+
 }  // namespace pelmor
 
 #endif  // PELMOR_NAVMATH_EPHEMERIS_LIST_H

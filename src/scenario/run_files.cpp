@@ -16,8 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The path a name opens: a symbolic link to a file that does not exist yet is followed to the
+// file that opening it for writing would create.
+fs::path followLinks(const std::string& name, std::error_code& ec)
+{
+    fs::path p = fs::absolute(name, ec);
+    for (int hops = 0; !ec && hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path target = fs::read_symlink(p, ec);
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
 // Same file when both exist and are one file, or when their absolute, normalised paths agree
-// (an output that does not exist yet).
+// (an output that does not exist yet, also when named through a link).
 bool sameFile(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -28,11 +40,11 @@ bool sameFile(const std::string& a, const std::string& b)
         }
     }
     ec.clear();
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path pa = fs::weakly_canonical(followLinks(a, ec), ec);
     if (ec) {
         return a == b;
     }
-    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    const fs::path pb = fs::weakly_canonical(followLinks(b, ec), ec);
     if (ec) {
         return a == b;
     }

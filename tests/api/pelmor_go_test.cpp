@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,8 +61,21 @@ protected:
     }
 };
 
+// Its own clean state, whatever ran before in this process: a failure leaves a text, and the
+// successful run after it empties it.
 TEST_F(PelmorGo, NoFailureMeansEmptyText)
 {
+    std::string line;
+    std::string text;
+    ASSERT_EQ(run(path("missing.txt"), &line, &text), 8);
+    ASSERT_FALSE(text.empty());
+    const std::string settings = writeSettings(
+        "Static = 1\nLatitude_in_deg = 37.4275\nLongitude_in_deg = -122.1697\n"
+        "GPS_Week = 2086\nGPS_Start_Time_in_sec = 504000\nDuration_in_sec = 2\n"
+        "outputRngDataIntvlMs = 1000\nAlmanac_File = "
+        + std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt\n");
+    ASSERT_EQ(run(settings, &line, &text), 0);
+    EXPECT_EQ(line, "");
     char buf[256] = "junk";
     EXPECT_EQ(getZelErrorText(buf), 0);
     EXPECT_STREQ(buf, "");
@@ -147,6 +163,77 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "x");
+}
+
+// Every output against every input and every other output, named alike, through a symbolic
+// link and through a hard link: refused before anything is opened for writing, so the file the
+// two names share keeps its content. A link to a file not yet written (an output, or an input
+// whose test comes after the outputs are opened) is refused too, and nothing is created.
+TEST_F(PelmorGo, OutputSharingAFileIsRefusedForEveryPair)
+{
+    const char* const inputs[] = {"Almanac_File", "Ephemeris_File", "Source_NMEA_file"};
+    const char* const outputs[] = {"ephcsvFile", "AGPSFile", "csvFile"};  // the order of the test
+    struct Pair
+    {
+        std::string out;    // named second in the text
+        std::string other;  // an input, or an output that comes later
+    };
+    std::vector<Pair> pairs;
+    for (const char* out : outputs) {
+        for (const char* in : inputs) {
+            pairs.push_back({out, in});
+        }
+    }
+    pairs.push_back({"ephcsvFile", "AGPSFile"});
+    pairs.push_back({"ephcsvFile", "csvFile"});
+    pairs.push_back({"AGPSFile", "csvFile"});
+
+    const std::string content = "kept\n";
+    for (const Pair& p : pairs) {
+        for (const std::string how : {"name", "symlink", "hardlink", "link_to_new_file"}) {
+            // The almanac is opened before the test, so it always exists.
+            const bool fresh = how == "link_to_new_file";
+            if (fresh && p.other == "Almanac_File") {
+                continue;
+            }
+            SCOPED_TRACE(p.out + " / " + p.other + " by " + how);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            const std::string shared = path("shared.txt");
+            if (!fresh) {
+                std::ofstream(shared) << content;
+            }
+            std::string outName = shared;
+            if (how == "symlink" || fresh) {
+                outName = path("link.txt");
+                fs::create_symlink(shared, outName);
+            } else if (how == "hardlink") {
+                outName = path("hard.txt");
+                fs::create_hard_link(shared, outName);
+            }
+            std::map<std::string, std::string> keys = {
+                {"Almanac_File", touch("almanac.txt")},
+            };
+            keys[p.other] = shared;
+            keys[p.out] = outName;
+            std::string settings = "outputRngDataIntvlMs = 100\n";
+            for (const auto& k : keys) {
+                settings += k.first + " = " + k.second + "\n";
+            }
+            std::string line;
+            std::string text;
+            EXPECT_EQ(run(writeSettings(settings), &line, &text), 8);
+            EXPECT_EQ(text, p.out + " is the same file as " + p.other + ": " + outName);
+            if (fresh) {
+                EXPECT_FALSE(fs::exists(shared));
+                continue;
+            }
+            std::ifstream in(shared);
+            const std::string kept((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            EXPECT_EQ(kept, content);
+        }
+    }
 }
 
 TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)

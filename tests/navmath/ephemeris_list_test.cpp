@@ -538,11 +538,25 @@ TEST(EphemerisList, NullListRefused)
 TEST(PerPrnValues, PrnBeyondTablesIgnored)
 {
     // The tables hold PRN 0 to 32; larger PRNs wrote past them.
+    for (std::uint32_t prn = 0; prn <= 32; ++prn) {
+        setPerPrnValues(prn, 100.0 + prn, -100.0 - prn);
+    }
     setPerPrnValues(0, 1.0, 2.0);
     setPerPrnValues(32, 3.0, 4.0);
     setPerPrnValues(33, 5.0, 6.0);
     setPerPrnValues(0xFFFFFFFFU, 7.0, 8.0);
-    SUCCEED();
+    for (std::uint32_t prn = 0; prn <= 32; ++prn) {
+        SCOPED_TRACE(prn);
+        double a = 0.0;
+        double b = 0.0;
+        ASSERT_TRUE(getPerPrnValues(prn, &a, &b));
+        EXPECT_EQ(a, prn == 0 ? 1.0 : prn == 32 ? 3.0 : 100.0 + prn);
+        EXPECT_EQ(b, prn == 0 ? 2.0 : prn == 32 ? 4.0 : -100.0 - prn);
+    }
+    double untouched = 9.0;
+    EXPECT_FALSE(getPerPrnValues(33, &untouched, &untouched));
+    EXPECT_FALSE(getPerPrnValues(0xFFFFFFFFU, &untouched, nullptr));
+    EXPECT_EQ(untouched, 9.0);
 }
 
 }  // namespace

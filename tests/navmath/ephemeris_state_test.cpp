@@ -66,8 +66,20 @@ TEST(SolveKepler, BadEccentricityStops)
         SCOPED_TRACE(e);
         double E = 123.0;
         solveKepler(2.0, e, &E);
-        SUCCEED();
+        if (std::isfinite(e)) {
+            // The last iterate written: E = M + e sin(previous E), so within |e| of M.
+            EXPECT_TRUE(std::isfinite(E));
+            EXPECT_LE(std::fabs(E - 2.0), std::fabs(e));
+        } else {
+            // An infinite or NaN eccentricity makes a NaN step, which ends the iteration.
+            EXPECT_TRUE(std::isnan(E));
+        }
     }
+    // e = 1 still contracts near the root (|cos E| < 1 there): the result solves Kepler's
+    // equation, E - sin E = 2 gives E = 2.5541959528...
+    double E1 = 0.0;
+    solveKepler(2.0, 1.0, &E1);
+    EXPECT_NEAR(E1 - std::sin(E1), 2.0, 1e-7);
     double E = 0.0;
     solveKepler(NAN, 0.01, &E);
     EXPECT_TRUE(std::isnan(E));
@@ -194,31 +206,69 @@ TEST(EphemerisStateBadInput, NeverHangsOnBadOrbit)
         const char* name;
         double e;
         double sqrtA;
+        bool finite;
     };
     const Case cases[] = {
-        {"e_one",          1.0,  5153.6 },
-        {"e_above_one",    1.7,  5153.6 },
-        {"e_negative",     -0.5, 5153.6 },
-        {"sqrtA_zero",     0.01, 0.0    },
-        {"sqrtA_negative", 0.01, -5153.6},
-        {"e_nan",          NAN,  5153.6 },
+        {"e_one",          1.0,  5153.6,  false},
+        {"e_above_one",    1.7,  5153.6,  false},
+        {"e_negative",     -0.5, 5153.6,  true },
+        {"sqrtA_zero",     0.01, 0.0,     false},
+        {"sqrtA_negative", 0.01, -5153.6, true },
+        {"e_nan",          NAN,  5153.6,  false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EphemerisRecord r = prn1();
         r.e = c.e;
         r.sqrtA = c.sqrtA;
-        double pos[3];
-        double vel[3];
-        double bias = 0.0;
-        double drift = 0.0;
+        // Sentinels show that every output is written.
+        double pos[3] = {-1.0, -1.0, -1.0};
+        double vel[3] = {-1.0, -1.0, -1.0};
+        double bias = -1.0;
+        double drift = -1.0;
         ephemerisToSatState(r, 325000.0, 0.07, pos, vel, &bias, &drift);
-        SUCCEED();
+        // The clock drift does not depend on the orbit: af1 + 2 af2 dt.
+        const double dt = 325000.0 - r.toc;
+        EXPECT_DOUBLE_EQ(drift, static_cast<double>(r.af1) + 2.0 * r.af2 * dt);
+        bool allFinite = std::isfinite(bias);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NE(pos[j], -1.0) << j;
+            EXPECT_NE(vel[j], -1.0) << j;
+            allFinite = allFinite && std::isfinite(pos[j]) && std::isfinite(vel[j]);
+        }
+        // Below e = 1 and with a non-zero sqrtA the state is finite; an eccentricity at or above
+        // 1, a zero sqrtA or a NaN give non-finite values rather than a hang.
+        EXPECT_EQ(allFinite, c.finite);
     }
 }
 
 TEST(ComputePseudorange, GeometricRangeMinusClock)
 {
+    {
+        // A satellite that stands still in the Earth-fixed frame: circular, equatorial, node at
+        // 0, mean motion cancelled by Delta n and the node rate equal to the Earth's, all at
+        // toe = 0. It sits at (A, 0, 0) whatever the transmit and travel times, so the range
+        // can be worked by hand (/usr/bin/python3): A = 5153.6^2 = 26559592.96 m, the distance
+        // to the receiver 23064538.99588644 m, minus c * 2^-13 s: 23027943.23685324 m.
+        EphemerisRecord still{};
+        still.sqrtA = 5153.6;
+        still.DeltaN = static_cast<float>(-19964981.84321739 / (5153.6 * 5153.6 * 5153.6));
+        still.OmegaDot = static_cast<float>(7.2921151467e-5);
+        still.af0 = 1.220703125e-4f;  // 2^-13 s
+        const double receiver[3] = {4027894.0, 307045.0, 4919474.0};
+        double los[3];
+        double sat[3];
+        double bias = 0.0;
+        const double rho = computePseudorange(0.08, receiver, 2.3e7, still, los, sat, &bias, 0.0);
+        EXPECT_NEAR(rho, 23027943.23685324, 1e-4);
+        EXPECT_NEAR(sat[0], 26559592.96, 1e-4);
+        EXPECT_NEAR(sat[1], 0.0, 1e-4);
+        EXPECT_NEAR(sat[2], 0.0, 1e-4);
+        EXPECT_EQ(bias, 1.220703125e-4);
+        EXPECT_NEAR(los[0], 0.9768978675020789, 1e-12);
+        EXPECT_NEAR(los[1], -0.013312427361100148, 1e-12);
+        EXPECT_NEAR(los[2], -0.21329166825651222, 1e-12);
+    }
     const EphemerisRecord r = prn1();
     const double receiver[3] = {4027894.0, 307045.0, 4919474.0};
     double los[3];

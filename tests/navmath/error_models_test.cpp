@@ -252,6 +252,47 @@ TEST(Klobuchar, LocalTimeFoldsByWholeDays)
     }
 }
 
+// The two floors of the broadcast model, each in a case where it changes the answer. Known
+// answers from the IS-GPS-200 formula (20.3.3.5.2.5), worked in /usr/bin/python3 independently
+// of this code; the same script reproduces the standard case above to the last digit.
+// Geometry of that case: latitude 40, longitude -100, azimuth 210, elevation 20 degrees.
+TEST(Klobuchar, PeriodAndAmplitudeFloors)
+{
+    struct Case
+    {
+        const char* name;
+        double alpha[4];
+        double beta[4];
+        double tow;
+        double want;
+    };
+    const Case cases[] = {
+  // PER = 30000 s is raised to 72000 s. Unfloored the first time would be night-time
+  // (3.2617792176468527 m), the second 15.13850202598061 m.
+        {"period_floor_day_edge",
+         {3.82e-8, 1.49e-8, -1.79e-7, 0},
+         {3.0e4, 0, 0, 0},
+         84400.0, 17.838123207731265},
+        {"period_floor_afternoon",
+         {3.82e-8, 1.49e-8, -1.79e-7, 0},
+         {3.0e4, 0, 0, 0},
+         80000.0, 22.192441334479007},
+ // AMP = -4.75e-8 s at this place is raised to 0: the night-time value, not the
+  // -27.68384267816976 m the negative amplitude would give.
+        {"amplitude_floor_near_14h",
+         {1.0e-8, 0, -1.0e-6, 0},
+         {1.43e5, 0, -3.28e5, 1.13e5},
+         74400.0, 3.2617792176468527},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IonoRecord r = ionoRecord(c.alpha, c.beta);
+        double los[3];
+        satToReceiver(210 * DEG, 20 * DEG, los);
+        EXPECT_NEAR(klobucharIonoDelay(los, 40 * DEG, -100 * DEG, c.tow, &r), c.want, 1e-9);
+    }
+}
+
 // Elevations at or near the pole of the Earth-angle formula (about -19.8 deg) used to divide by
 // zero or to fold an enormous local time one day at a time without end.
 TEST(KlobucharBadInput, ElevationAtTheSingularPoint)

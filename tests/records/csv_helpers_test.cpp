@@ -62,7 +62,18 @@ TEST(CsvPreamble, FullPrecisionAndUnescapedTexts)
 TEST(CsvPreamble, NullFileWritesNothing)
 {
     const double position[3] = {0.0, 0.0, 0.0};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     writeCsvPreamble(position, nullptr, "T", 0, 0, 0, "V");  // must not crash
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    // Nor without a position: the file stays empty.
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    writeCsvPreamble(nullptr, f, "T", 0, 0, 0, "V");
+    EXPECT_EQ(readAll(f), "");
+    std::fclose(f);
 }
 
 TEST(GpsToDateText, KnownDates)

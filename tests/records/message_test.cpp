@@ -130,9 +130,19 @@ TEST(MessageFile, SolutionRecordIs446Bytes)
     const unsigned char head[8] = {0x4A, 0x00, 0x00, 0x00, 0xB6, 0x01, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(bytes.data(), head, 8), 0);
 
-    std::unique_ptr<char[]> body(m.toBuffer());
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(std::memcmp(bytes.data() + 8, body.get(), 438), 0);
+    // The body byte by byte: a default dataTime (eight 0xFF of the millisecond count, week
+    // 32767, seconds 0.0, offset 0.0), the state 0, then latitude 37.5 = 0x4042C00000000000
+    // little-endian at bytes 30-37; every other field of the new message is 0.
+    std::vector<unsigned char> want(438, 0x00);
+    for (int i = 0; i < 8; ++i) {
+        want[static_cast<std::size_t>(i)] = 0xFF;
+    }
+    want[8] = 0xFF;
+    want[9] = 0x7F;
+    want[36] = 0x42;
+    want[37] = 0x40;
+    want[35] = 0xC0;
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 8, bytes.end()), want);
 }
 
 // write used to put the header's old size in the record, whatever the body had become.

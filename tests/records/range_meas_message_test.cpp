@@ -243,8 +243,11 @@ TEST(RangeMeasMessage, GeneratorRowsSurviveResetAssignmentAndLoading)
     EXPECT_TRUE(sameObservation(row[2], observation(2)));
 
     m.reset();  // destroys the message; the row stays usable
-    row[5].pr = 1.0;
-    EXPECT_EQ(row[5].pr, 1.0);
+    // Had the destructor freed the row, the allocator would have reused its first bytes.
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(sameObservation(row[static_cast<std::size_t>(k)], observation(k)));
+    }
 }
 
 TEST(RangeMeasMessage, LoadingOneObservation)

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pelmor {
@@ -94,7 +95,10 @@ std::vector<int> generatorBits(NavMessageGenerator& gen, int prn, double from, d
 
 TEST(NavDataRows, RowsCarryTheGeneratorsStream)
 {
-    const fs::path dir = fs::path(::testing::TempDir()) / "pelmor_nav_data_rows";
+    // A folder of this test process's own: other builds and runs of the suite (the leak checks,
+    // the sanitizer build) may run this test at the same time.
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("pelmor_nav_data_rows_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
 

@@ -1146,9 +1146,27 @@ TEST(FillRangeMeasurement, UnknownSignalWritesNothing)
     rec.reset();
     rec.prn = 3;
     RangeObservation o{};
+    o.channel = 31;
     o.prn = 99;
-    g.fillRangeMeasurement(rec, 3, 0, 0.0, 0.0, &o);
-    EXPECT_EQ(o.prn, 99);
+    o.state = 0xA5A5;
+    o.syncFlags = 0xA5;
+    o.carrierPhase = -1.5;
+    o.freq = 2.5;
+    o.freq_dot = -3.5;
+    o.pr = 4.5;
+    o.sigma_pr = -5.5f;
+    o.cn0 = 6.5f;
+    o.locktime = -7.5f;
+    o.phase_ambiguity = 8.5;
+    o.phase_amb_accuracy = -9.5;
+    unsigned char before[sizeof o];
+    std::memcpy(before, &o, sizeof o);
+    for (std::uint32_t signal : {3u, 4u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(signal);
+        g.fillRangeMeasurement(rec, signal, 0, 0.0, 0.0, &o);
+        EXPECT_EQ(o.prn, 99);
+        EXPECT_EQ(std::memcmp(before, &o, sizeof o), 0);  // no field written
+    }
     g.fillRangeMeasurement(rec, 0, 0, 0.0, 0.0, nullptr);
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace pelmor {
 namespace {
 
@@ -220,8 +223,23 @@ TEST(SubframeSpans, WindowCoveredByEverySelectedPrn)
     EXPECT_FALSE(first.isValid());
     EXPECT_EQ(gen.popSubframe(3), nullptr);
 
+    EXPECT_FALSE(last.isValid());
+
+    // A subframe of a PRN outside 1 to 32 is ignored and stays the caller's: no queue and no
+    // span changes (PRN 5 keeps its ten subframes and [90, 150)).
     Subframe stray(40, at(0.0));
-    gen.addSubframe(&stray);  // ignored, stays the caller's
+    gen.addSubframe(&stray);
+    EXPECT_EQ(gen.getQueue(40), nullptr);
+    for (std::uint32_t prn = 1; prn <= 32; ++prn) {
+        EXPECT_EQ(gen.getQueue(prn)->size(), prn == 5 ? 10u : 0u) << prn;
+    }
+    const std::uint8_t five[] = {5};
+    gen.getSpan(&first, &last, 1, five);
+    EXPECT_EQ(first, at(90.0));
+    EXPECT_EQ(last, at(150.0));
+    gen.getSpan(&first, &last, 1, prns);
+    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(last.isValid());
 }
 
 TEST(SetHealth, WritesOnlyTheOwnSlot)
@@ -239,9 +257,16 @@ TEST(SetHealth, WritesOnlyTheOwnSlot)
     a.health = 0;
     gen.setHealth(a);
     EXPECT_EQ(gen.navParams.svHealth[4], 63);
-    a.svId = 40;
-    a.health = 7;
-    gen.setHealth(a);  // ignored
+    // SV IDs outside 1 to 32 are ignored: the whole parameter record stays as it was.
+    unsigned char before[sizeof(NavParams)];
+    std::memcpy(before, &gen.navParams, sizeof before);
+    for (std::uint8_t svId : {0, 33, 40, 255}) {
+        SCOPED_TRACE(static_cast<int>(svId));
+        a.svId = svId;
+        a.health = 7;
+        gen.setHealth(a);
+        EXPECT_EQ(std::memcmp(before, &gen.navParams, sizeof before), 0);
+    }
 }
 
 TEST(SetIonoParams, CopiesEvenAnEmptyRecord)

@@ -277,7 +277,13 @@ TEST(SubframePages, AlmanacPageFields)
     BitField w[8];
     NavMessageGenerator::packAlmanacWords(a.get(), w);
     EXPECT_EQ(w[0].count, 16u);
-    EXPECT_EQ(w[0].value, a->e & 0xFFFFu);
+    // From the almanac values, scaled by hand: e = 0.004 (as a float) / 2^-21 = 8388.608 gives
+    // 8389; toa 319488 s / 2^12 = 78; deltaI (0.96 / pi - 0.3) / 2^-19 = 2923.9 gives 2924;
+    // sqrtA 5153.6 / 2^-11 = 10554572.8 gives 10554573.
+    EXPECT_EQ(w[0].value, 8389u);
+    EXPECT_EQ(w[1].value, (78u << 16) | 2924u);
+    EXPECT_EQ(w[1].count, 24u);
+    EXPECT_EQ(w[3].value, 10554573u);
     // af0 = -6: 11 bits 0x7FA, MSBs 0xFF, LSBs 010; af1 = 1.
     EXPECT_EQ(w[7].value, (0xFFu << 14) | (1u << 3) | 2u);
     EXPECT_EQ(w[7].count, 22u);

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "time/utc_date_time.h"
 
+#include "published_leap_seconds.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace pelmor {
 namespace {
@@ -57,6 +61,35 @@ TEST(UtcDateTimeTable, BuiltFromTheSharedList)
     EXPECT_TRUE(UtcDateTime::hasLeapSecondOn(dup));
     EXPECT_FALSE(UtcDateTime::insertLeapSecond(dup));
     EXPECT_EQ(UtcDateTime::leapSecondCount(), 18);
+}
+
+// Every built-in date against the published list: its table entry (the GPS seconds of the leap
+// instant, with the leaps before it), the count one millisecond before and at the leap, and the
+// GPS time of the leap instant.
+TEST(UtcDateTimeTable, EveryBuiltInLeapIsThePublishedOne)
+{
+    const UtcDateTime first;
+    ASSERT_EQ(UtcDateTime::leapSecondCount(),
+              static_cast<int>(std::size(testleaps::PUBLISHED_LEAPS)));
+    int i = 0;
+    for (const testleaps::PublishedLeap& l : testleaps::PUBLISHED_LEAPS) {
+        SCOPED_TRACE(std::to_string(l.year) + "-" + std::to_string(l.month));
+        EXPECT_EQ(UtcDateTime::leapTable.entries[i].gpsSeconds, l.utcSeconds + l.gpsMinusUtc() - 1);
+        ++i;
+
+        Date before{};
+        testleaps::dayBefore(l, &before.year, &before.month, &before.day);
+        before.hour = 23;
+        before.minute = 59;
+        before.second = 59.999;
+        EXPECT_EQ(at(before).leapSecondsAt(), l.gpsMinusUtc() - 1);
+        const UtcDateTime leap = at({l.month, l.day, l.year, 0, 0, 0.0});
+        EXPECT_EQ(leap.leapSecondsAt(), l.gpsMinusUtc());
+        std::uint16_t week = 0;
+        double tow = 0.0;
+        leap.toGps(week, tow);
+        EXPECT_EQ(week * 604800.0 + tow, l.utcSeconds + l.gpsMinusUtc());
+    }
 }
 
 // Leap seconds on both sides of each leap from 2009 on (IERS Bulletin C).

@@ -2,11 +2,16 @@
 // SPDX-License-Identifier: MIT
 #include "time/utc_time.h"
 
+#include "published_leap_seconds.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +88,36 @@ TEST(CUTCTime, LeapSecondsAroundEachLeap)
         EXPECT_EQ(at(c.date).getLeapSeconds(), c.leaps);
     }
     EXPECT_EQ(CUTCTime().getLeapSeconds(), 0);
+}
+
+// Every built-in date against the published list: the entry itself, the count one
+// millisecond before and at the leap, and the GPS time of the leap instant.
+TEST(CUTCTime, EveryBuiltInLeapIsThePublishedOne)
+{
+    const CUTCTime t;
+    ASSERT_EQ(CUTCTime::leapList.size(), std::size(testleaps::PUBLISHED_LEAPS));
+    std::size_t i = 0;
+    for (const testleaps::PublishedLeap& l : testleaps::PUBLISHED_LEAPS) {
+        SCOPED_TRACE(std::to_string(l.year) + "-" + std::to_string(l.month));
+        const CUTCTime::LeapEntry& e = CUTCTime::leapList[i++];
+        EXPECT_EQ(e.year, l.year);
+        EXPECT_EQ(e.month, l.month);
+        EXPECT_EQ(e.day, l.day);
+        EXPECT_EQ(e.secondsOfDay, 0.0);
+        EXPECT_EQ(e.gpsSeconds, l.utcSeconds);
+
+        std::uint16_t y = 0;
+        std::uint16_t m = 0;
+        std::uint16_t d = 0;
+        testleaps::dayBefore(l, &y, &m, &d);
+        EXPECT_EQ(at({y, m, d, 23, 59, 59, 999}).getLeapSeconds(), l.gpsMinusUtc() - 1);
+        const CUTCTime leap = at({l.year, l.month, l.day, 0, 0, 0, 0});
+        EXPECT_EQ(leap.getLeapSeconds(), l.gpsMinusUtc());
+        std::uint16_t week = 0;
+        double tow = 0.0;
+        leap.toGps(week, tow);
+        EXPECT_EQ(week * 604800.0 + tow, l.utcSeconds + l.gpsMinusUtc());
+    }
 }
 
 TEST(CUTCTime, ToGps)
@@ -175,11 +210,29 @@ TEST(CUTCTime, CopyRecountsLeapSeconds)
     EXPECT_EQ(fromText.getLeapSeconds(), 17);
 }
 
+// The clock path, whatever today's date: the object's date becomes the current UTC time (between
+// a reading of the clock before the call and one after it), and the count is that of the date.
 TEST(CUTCTime, LeapSecondsAtNowReadsTheClock)
 {
     CUTCTime t;
-    EXPECT_EQ(t.leapSecondsAt(nullptr), 18);
-    EXPECT_GE(t.getCalendarTime()->wYear, 2024);
+    const std::time_t before = std::time(nullptr);
+    const int leaps = t.leapSecondsAt(nullptr);
+    const std::time_t after = std::time(nullptr);
+    const CalendarTime* c = t.getCalendarTime();
+    std::tm read{};
+    read.tm_year = c->wYear - 1900;
+    read.tm_mon = c->wMonth - 1;
+    read.tm_mday = c->wDay;
+    read.tm_hour = c->wHour;
+    read.tm_min = c->wMinute;
+    read.tm_sec = c->wSecond;
+    const std::time_t now = timegm(&read);
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
+    EXPECT_LT(c->wMilliseconds, 1000);
+    const CUTCTime same(c->wYear, c->wMonth, c->wDay, c->wHour, c->wMinute, c->wSecond,
+                        c->wMilliseconds);
+    EXPECT_EQ(leaps, same.getLeapSeconds());
 }
 
 TEST(CUTCTime, Calendar)

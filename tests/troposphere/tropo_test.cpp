@@ -128,6 +128,37 @@ TEST(TropoDelay, KnownAnswers)
     }
 }
 
+// Altshuler's formula worked in /usr/bin/python3 from its published coefficients (elevation,
+// height and refractivity factors, seasonal surface refractivity), independently of this code.
+TEST(TropoDelay, AltshulerKnownAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        double elevation;
+        double height;
+        double latitude;
+        int month;
+        double want;
+    };
+    const Case cases[] = {
+        {"zenith_equator_january", 90.0, 0.0,    0.0,   1,  1.7794828766144297},
+        {"el30_45n_june",          30.0, 0.0,    45.0,  6,  4.724129034354017 },
+        {"el10_1km_30s_december",  10.0, 1000.0, -30.0, 12, 12.32717141011084 },
+        {"el5_2km_60n_august",     5.0,  2000.0, 60.0,  8,  18.21673352256938 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tropo t{TROPO_ALTSHULER};
+        EXPECT_NEAR(t.Tropo_altshuler(c.elevation, c.height, c.latitude, c.month), c.want, 1e-9);
+        EXPECT_TRUE(t.message.empty());
+    }
+    // Through getDelay: 31 March 2022 23:30 GPS (week 2203, 430200 s) at longitude 15 is already
+    // April locally, season 4.5: 5.400755555537807 m (March would give 5.339776434191927 m).
+    Tropo t{std::string("ALTSHULER")};
+    EXPECT_NEAR(t.getDelay(2203, 430200.0, 48.0, 15.0, 300.0, 25.0), 5.400755555537807, 1e-9);
+}
+
 TEST(TropoDelay, NatoMappingAtHorizonIsTheRatioOfItsConstants)
 {
     Tropo t{TROPO_NATO};
