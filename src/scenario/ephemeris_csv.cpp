@@ -4,6 +4,7 @@
 
 #include "records/csv_helpers.h"
 #include "scenario/field_scan.h"
+#include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cctype>
@@ -251,9 +252,13 @@ void parseEphemerisField(const std::string& field, const char* format, void* val
     }
 }
 
-EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week)
+EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week, int* rowCount)
 {
     EphemerisStore store;
+    int rows = 0;
+    if (rowCount != nullptr) {
+        *rowCount = 0;
+    }
     if (file == nullptr) {
         return store;
     }
@@ -261,8 +266,15 @@ EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week)
     int satId = 0;
     bool inRows = false;
     bool skipRestOfLine = false;
+    bool firstPiece = true;
     char piece[EPHEMERIS_LINE_PIECE + 1];
     while (std::fgets(piece, sizeof piece, file) != nullptr) {
+        if (firstPiece) {
+            // Without the mark skipped, a file of rows alone would take its first row for a
+            // header line.
+            skipUtf8Bom(piece);
+            firstPiece = false;
+        }
         if (skipRestOfLine) {
             // A header line longer than a piece: its continuation is header too.
             skipRestOfLine = !endsLine(piece, file);
@@ -283,6 +295,10 @@ EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week)
         rec.header.week = week;
         parseRow(piece, rec, satId);
         (void)store.add(rec);
+        ++rows;
+    }
+    if (rowCount != nullptr) {
+        *rowCount = rows;
     }
     return store;
 }

@@ -38,10 +38,13 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file);
 /// its IODE = the low 8 bits of its IODC. Leading lines that are not ephemeris rows (the preamble
 /// line, the title line, blank lines) are skipped, so a file of writeEphemerisBlock reads back.
 /// An empty column keeps the previous row's value; a row whose Sat ID is outside 1 to 32 is
-/// dropped like any PRN the store refuses. A null file gives an empty store; the file is not
-/// closed. Throws PelmorException(5, "Ephemeris_File") for a field that does not convert and for
-/// a row whose eccentricity is outside [0, 1) or whose sqrtA is not positive.
-EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week);
+/// dropped like any PRN the store refuses. A UTF-8 byte-order mark before the first line is
+/// skipped. A null file gives an empty store; the file is not closed, and a failed read ends the
+/// reading as the end of the file does (the caller tests ferror). rowCount, when given, receives
+/// the number of lines taken as rows, refused ones included. Throws
+/// PelmorException(5, "Ephemeris_File") for a field that does not convert and for a row whose
+/// eccentricity is outside [0, 1) or whose sqrtA is not positive.
+EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week, int* rowCount = nullptr);
 
 /// Takes the text before the first comma off line, with the comma; without a comma the whole
 /// line, which becomes empty.

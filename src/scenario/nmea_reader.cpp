@@ -7,6 +7,7 @@
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
+#include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 #include "time/utc_time.h"
 
@@ -192,6 +193,7 @@ void readNMEAFile(const std::string& name,
                   std::uint16_t day,
                   std::vector<SolutionMessage*>& track)
 {
+    requireRegularInput(name);
     std::ifstream in(name, std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         throw PelmorException(8, "Cannot open file " + name);
@@ -203,7 +205,12 @@ void readNMEAFile(const std::string& name,
     Tow previous(0, 0.0);
     std::string line;
     std::vector<std::string> fields;
+    bool firstLine = true;
     while (std::getline(in, line)) {
+        if (firstLine) {
+            skipUtf8Bom(line);
+            firstLine = false;
+        }
         if (line.empty() || line[0] != '$') {
             continue;
         }
@@ -233,6 +240,11 @@ void readNMEAFile(const std::string& name,
         }
         previous = t;
         track.push_back(msg.release());
+    }
+    // A failed read ends the loop as the end of the file would; the fixes so far are not the
+    // track.
+    if (in.bad()) {
+        throwReadError(name);
     }
     computeVelocities(track);
 }

@@ -18,8 +18,9 @@ namespace pelmor {
 /// then sets their velocities. year/month/day is the UTC date of the first fix; the date
 /// advances by one day when a fix's time of day passes midnight. Fixes that do not advance in
 /// time, and fixes whose Earth-centred position is not finite or lies more than 1e10 m from the
-/// centre, are dropped. Throws PelmorException 8 "Cannot open file NAME" or 7 "Not enough
-/// solution messages" (with the fixes read left in the vector).
+/// centre, are dropped. A UTF-8 byte-order mark at the start of the file is skipped. Throws
+/// PelmorException 8 "Cannot open file NAME", 8 "Could not read NAME" (not a regular file, or a
+/// read failed) or 7 "Not enough solution messages" (with the fixes read left in the vector).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,

@@ -38,7 +38,13 @@ struct RunFiles
 /// Checks the settings and opens the named files in the order almanac, ephemeris output,
 /// ephemeris input, AGPS output, measurement output, trajectory; throws PelmorException on the
 /// first that fails (an ephemeris output that cannot be opened is only reported on stderr).
-void openRunFiles(const ScenarioSettings& settings, RunFiles& files);
+/// Before any output is opened it refuses (code 8) an output that is settingsFile (the path of
+/// the settings file read), an input or another output, an input that is not a regular file, an
+/// ionosphere coefficient its navigation-message field cannot carry, and static start and end
+/// times that the run's time values cannot hold.
+void openRunFiles(const ScenarioSettings& settings,
+                  RunFiles& files,
+                  const std::string& settingsFile);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
 /// flag is set: a write that failed earlier (a full disk) ends the run without waiting for the

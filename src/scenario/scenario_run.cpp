@@ -10,6 +10,7 @@
 #include "records/solution_message.h"
 #include "scenario/almanac_ephemeris.h"
 #include "scenario/ephemeris_csv.h"
+#include "scenario/input_checks.h"
 #include "scenario/measurement_csv.h"
 #include "scenario/nmea_reader.h"
 #include "scenario/pelmor_exception.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -232,8 +234,16 @@ void ScenarioRun::setUp()
         throw PelmorException(5, "Almanac_File");
     }
     if (files_.ephemerisIn) {
+        int rows = 0;
         ephemerides_ = readEphemerisFile(files_.ephemerisIn.get(),
-                                         static_cast<std::int16_t>(track_.startWeek));
+                                         static_cast<std::int16_t>(track_.startWeek), &rows);
+        if (std::ferror(files_.ephemerisIn.get()) != 0) {
+            throwReadError(settings_.Ephemeris_File);
+        }
+        // As an almanac without entries: a run would go on with no ephemeris at all.
+        if (rows == 0) {
+            throw PelmorException(5, "Ephemeris_File holds no ephemeris");
+        }
         files_.ephemerisIn.reset();
         ephemerisReference_ = start;
     } else {
@@ -396,7 +406,7 @@ void runScenario(std::string settingsFile)
     const ScenarioSettings settings = readSettingsFile(settingsFile);
     RunFiles files;
     {
-        openRunFiles(settings, files);
+        openRunFiles(settings, files, settingsFile);
         auto run = std::make_unique<ScenarioRun>(settings, files);
         run->setUp();
         run->runEpochs();

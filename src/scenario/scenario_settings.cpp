@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_settings.h"
 
+#include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cerrno>
@@ -167,6 +168,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
 {
     ScenarioSettings st;
     st.Version = DEFAULT_VERSION;
+    requireRegularInput(name);
     std::ifstream in(name, std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         throw PelmorException(8, "Error attempting to open file.");
@@ -175,7 +177,12 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string line;
     std::string key;
     std::string value;
+    bool firstLine = true;
     while (std::getline(in, line)) {
+        if (firstLine) {
+            skipUtf8Bom(line);
+            firstLine = false;
+        }
         // A carriage return before the line feed is part of the line end.
         if (!in.eof() && !line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -185,6 +192,11 @@ ScenarioSettings readSettingsFile(const std::string& name)
             continue;
         }
         applySetting(st, lla, key, value);
+    }
+    // A failed read would otherwise look like the end of the file, and the run would go on
+    // with the settings read so far.
+    if (in.bad()) {
+        throwReadError(name);
     }
     st.lla[0] = lla[0];
     st.lla[1] = lla[1];

@@ -36,7 +36,9 @@ struct ScenarioSettings
 };
 
 /// Reads a settings file. Throws PelmorException(8, "Error attempting to open file.") when it
-/// cannot be opened; malformed lines and unknown keys are skipped.
+/// cannot be opened, and PelmorException(8, "Could not read <name>") when it is not a regular
+/// file or a read fails; malformed lines and unknown keys are skipped. A UTF-8 byte-order mark
+/// at the start of the file is skipped.
 ScenarioSettings readSettingsFile(const std::string& name);
 
 /// Splits one line into trimmed key and value at the first "=" after cutting any "!" comment;

@@ -3,6 +3,7 @@
 #include "scenario/yuma_reader.h"
 
 #include "scenario/field_scan.h"
+#include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cctype>
@@ -100,6 +101,7 @@ int readYumaField(std::FILE* file, const char* format, void* value)
 
 int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store)
 {
+    requireRegularInput(fileName);
     std::unique_ptr<std::FILE, YumaFileCloser> file(std::fopen(fileName, "rt"));
     if (!file) {
         return 0;
@@ -107,7 +109,12 @@ int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store
     YumaValues v;
     int count = 0;
     char line[YUMA_LINE_PIECE + 1];
+    bool firstPiece = true;
     while (readPiece(file.get(), line)) {
+        if (firstPiece) {
+            skipUtf8Bom(line);
+            firstPiece = false;
+        }
         if (line[0] != '*') {
             continue;
         }
@@ -143,6 +150,11 @@ int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store
         if (v.svId >= 1 && v.svId <= MAX_PRN) {
             store->set(rec);
         }
+    }
+    // A failed read ends the loop as the end of the file would; the entries so far are not the
+    // almanac.
+    if (std::ferror(file.get()) != 0) {
+        throwReadError(fileName);
     }
     return count != 0 ? 1 : 0;
 }

@@ -22,9 +22,11 @@ constexpr int YUMA_LINE_PIECE = 254;
 /// An entry whose SV ID is outside 1 to 32 (tested on the full number: 257 is not PRN 1) is
 /// counted but not stored. An entry whose eccentricity is outside [0, 1) or whose sqrt(A) is not
 /// positive has no usable orbit: it is neither counted nor stored.
+/// A UTF-8 byte-order mark at the start of the file is skipped.
 /// Returns 1 when at least one entry was counted, 0 otherwise (also when the file cannot be
-/// opened). Throws PelmorException(5, "Almanac_File") when a value cannot be read; the file is
-/// closed and the entries stored so far stay in the store.
+/// opened). Throws PelmorException(5, "Almanac_File") when a value cannot be read, and
+/// PelmorException(8, "Could not read <fileName>") when the path is not a regular file or a read
+/// fails; the file is closed and the entries stored so far stay in the store.
 int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store);
 
 /// Reads the next line of file and scans the value after its colon and white space with format

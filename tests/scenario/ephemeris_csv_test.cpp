@@ -472,5 +472,68 @@ TEST(EphemerisCsv, ParseFieldLeavesValueOnEmpty)
     EXPECT_EQ(d, 1.0);
 }
 
+// ---- Byte-order mark, row count and failed reads --------------------------------------------
+
+TEST(EphemerisCsv, ByteOrderMarkBeforeTheFirstLine)
+{
+    // A file of rows alone took its first row, behind the mark, for a header line.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string title = "Sat ID,Sat Status,C/A or P on L2\n";
+    for (const std::string& text : {bom + SAMPLE_ROW, bom + title + SAMPLE_ROW}) {
+        SCOPED_TRACE(text.substr(3, 8));
+        File f = fileWith(text);
+        int rows = -1;
+        const EphemerisStore s = readEphemerisFile(f.get(), 2086, &rows);
+        ASSERT_NE(s.get(2), nullptr);
+        EXPECT_EQ(s.get(2)->IODC, 389);
+        EXPECT_EQ(rows, 1);
+    }
+    // Further on, the mark is not skipped: a row behind one is a field that does not convert.
+    EXPECT_THROW(readText(std::string(SAMPLE_ROW) + bom + SAMPLE_ROW), PelmorException);
+}
+
+TEST(EphemerisCsv, RowCountIncludesRefusedRows)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int rows;
+    };
+    const Case cases[] = {
+        {"empty",       "",                                                 0           },
+        {"header_only", "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n", 0           },
+        {"one_row",     SAMPLE_ROW,                                         1           },
+        {"sat_id_33",   rowWith(1,                                          "33"),        1},
+        {"same_iodc_twice",             std::string(SAMPLE_ROW) + SAMPLE_ROW + "\n \n",                                               2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        File f = fileWith(c.text);
+        int rows = -1;
+        (void)readEphemerisFile(f.get(), 2086, &rows);
+        EXPECT_EQ(rows, c.rows);
+    }
+    int rows = -1;
+    (void)readEphemerisFile(nullptr, 2086, &rows);
+    EXPECT_EQ(rows, 0);
+}
+
+TEST(EphemerisCsv, FailedReadIsLeftOnTheFile)
+{
+    // A stream open for writing only: its first read fails. The reader stops as at the end of
+    // the file, and the error flag tells its caller.
+    const std::string name = ::testing::TempDir() + "pelmor_ephemeris_write_only.csv";
+    File w(std::fopen(name.c_str(), "w"));
+    ASSERT_NE(w, nullptr);
+    int rows = -1;
+    const EphemerisStore s = readEphemerisFile(w.get(), 2086, &rows);
+    EXPECT_NE(std::ferror(w.get()), 0);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(s.get(2), nullptr);
+    w.reset();
+    std::remove(name.c_str());
+}
+
 }  // namespace
 }  // namespace pelmor

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -248,6 +249,36 @@ TEST(RealTracks, CarLogAndMidnightCrossing)
         // 14:19:17 UTC on Monday with GPS-UTC 17 s.
         EXPECT_NEAR(first.secondsOfWeek(), 86400.0 + 51557.0 + 17.0, 1e-9);
     }
+}
+
+// ---- Byte-order mark and unreadable tracks ---------------------------------------------------
+
+TEST_F(NmeaFile, ByteOrderMarkBeforeTheFirstSentence)
+{
+    // The first line did not begin with "$": the first fix was lost.
+    write("\xEF\xBB\xBF" + gga("120000.00") + gga("120001.00") + gga("120002.00"));
+    Track track;
+    readNMEAFile(path_, 2020, 1, 1, track.fixes);
+    EXPECT_EQ(track.fixes.size(), 3u);
+}
+
+TEST_F(NmeaFile, UnreadableFileIsCode8NamingIt)
+{
+    // A folder opened and its failed read looked like an empty track (code 7).
+    const std::string folder = path_ + ".d";
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : {folder, std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(name);
+        Track track;
+        try {
+            readNMEAFile(name, 2020, 1, 1, track.fixes);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(), "Could not read " + name);
+        }
+    }
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

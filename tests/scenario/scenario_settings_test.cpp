@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -166,6 +167,52 @@ TEST(ParseKeyValueLine, SplitsAtFirstEquals)
     EXPECT_TRUE(value.empty());
     parseKeyValueLine("! a = b", key, value);
     EXPECT_TRUE(key.empty());
+}
+
+// ---- Byte-order mark and unreadable settings files ----------------------------------------
+
+TEST_F(SettingsFile, ByteOrderMarkOnlyAtTheStart)
+{
+    // The mark glued to the first key made it an unknown key: Static was lost.
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool isStatic;
+        int week;
+    };
+    const Case cases[] = {
+        {"bom_before_first_key", bom + "Static = 1\nGPS_Week = 2086\n",       true,  2086},
+        {"bom_with_crlf",        bom + "Static = 1\r\nGPS_Week = 2086\r\n",   true,  2086},
+        {"bom_on_a_later_line",  "Static = 1\n" + bom + "GPS_Week = 2086\n",  true,  0   },
+        {"two_marks",            bom + bom + "Static = 1\nGPS_Week = 2086\n", false, 2086},
+        {"no_mark",              "Static = 1\nGPS_Week = 2086\n",             true,  2086},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScenarioSettings s = read(c.text);
+        EXPECT_EQ(s.Static, c.isStatic);
+        EXPECT_EQ(s.GPS_Week, c.week);
+    }
+}
+
+TEST_F(SettingsFile, UnreadableFileIsCode8NamingIt)
+{
+    // A folder opened, its read failed and the run went on with default settings.
+    const std::string folder = path_ + ".d";
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : {folder, std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(name);
+        try {
+            readSettingsFile(name);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(), "Could not read " + name);
+        }
+    }
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -415,6 +416,40 @@ TEST(YumaReader, FieldReaderResults)
     EXPECT_EQ(id, 17);
     EXPECT_EQ(readYumaField(f, "%hu", &id), 0);  // end of file
     std::fclose(f);
+}
+
+// ---- Byte-order mark and unreadable almanacs ------------------------------------------------
+
+TEST(YumaReader, ByteOrderMarkBeforeTheFirstEntry)
+{
+    // The mark hid the first entry's "*" line, so the entry was skipped.
+    TempFile file("bom");
+    AlmanacStore store;
+    ASSERT_EQ(
+        readYumaAlmanac(2086, file.write("\xEF\xBB\xBF" + entryFor("07").text()).c_str(), &store),
+        1);
+    ASSERT_NE(store.get(7), nullptr);
+    EXPECT_EQ(store.get(7)->toa, 503808U);
+}
+
+TEST(YumaReader, UnreadableFileIsCode8NamingIt)
+{
+    // A folder opened and its failed read looked like the end of the file: result 0, taken
+    // for an almanac without entries.
+    TempFile file("folder");
+    std::filesystem::create_directories(file.path() + ".d");
+    for (const std::string& name : {file.path() + ".d", std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(name);
+        AlmanacStore store;
+        try {
+            (void)readYumaAlmanac(2086, name.c_str(), &store);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(), "Could not read " + name);
+        }
+    }
+    std::filesystem::remove(file.path() + ".d");
 }
 
 }  // namespace
