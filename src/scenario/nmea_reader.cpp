@@ -7,6 +7,7 @@
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 #include "time/utc_time.h"
 
@@ -203,7 +204,7 @@ void readNMEAFile(const std::string& name,
     Tow previous(0, 0.0);
     std::string line;
     std::vector<std::string> fields;
-    while (std::getline(in, line)) {
+    while (readInputLine(in, line, name)) {
         if (line.empty() || line[0] != '$') {
             continue;
         }
@@ -232,7 +233,9 @@ void readNMEAFile(const std::string& name,
             continue;  // repeated time: the splines need strictly increasing times
         }
         previous = t;
-        track.push_back(msg.release());
+        // Released only once the vector holds it: a failed push_back leaves it owned here.
+        track.push_back(msg.get());
+        msg.release();
     }
     computeVelocities(track);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_settings.h"
 
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cerrno>
@@ -69,6 +70,9 @@ double toDouble(const std::string& s)
 void readCoefficients(const std::string& s, double out[4])
 {
     std::istringstream in(s);
+    // An exception inside an extraction (an exhausted allocation) leaves as itself instead of
+    // only setting badbit, which would read as the end of the list.
+    in.exceptions(std::ios::badbit);
     for (int k = 0; k < 4; ++k) {
         double v = 0.0;
         if (!(in >> v)) {
@@ -175,7 +179,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string line;
     std::string key;
     std::string value;
-    while (std::getline(in, line)) {
+    while (readInputLine(in, line, name)) {
         // A carriage return before the line feed is part of the line end.
         if (!in.eof() && !line.empty() && line.back() == '\r') {
             line.pop_back();
