@@ -8,6 +8,7 @@
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
 #include "scenario/input_checks.h"
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 #include "time/utc_time.h"
 
@@ -206,7 +207,7 @@ void readNMEAFile(const std::string& name,
     std::string line;
     std::vector<std::string> fields;
     bool firstLine = true;
-    while (std::getline(in, line)) {
+    while (readInputLine(in, line, name)) {
         if (firstLine) {
             skipUtf8Bom(line);
             firstLine = false;
@@ -239,12 +240,9 @@ void readNMEAFile(const std::string& name,
             continue;  // repeated time: the splines need strictly increasing times
         }
         previous = t;
-        track.push_back(msg.release());
-    }
-    // A failed read ends the loop as the end of the file would; the fixes so far are not the
-    // track.
-    if (in.bad()) {
-        throwReadError(name);
+        // Released only once the vector holds it: a failed push_back leaves it owned here.
+        track.push_back(msg.get());
+        msg.release();
     }
     computeVelocities(track);
 }

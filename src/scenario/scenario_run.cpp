@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace pelmor {
@@ -77,6 +78,16 @@ float receivedPower(double range)
 {
     return static_cast<float>(10.0
                               * std::log10(POWER_NUMERATOR / (POWER_DENOMINATOR * range * range)));
+}
+
+// A message's assignment keeps no observation whose array it cannot allocate. In a run that is an
+// exhausted allocation (code 7 at the export), not rows without their satellites.
+void copyMessage(RangeMeasMessage& to, const RangeMeasMessage& from)
+{
+    to = from;
+    if (from.obs != nullptr && to.numObs != from.numObs) {
+        throw std::bad_alloc();
+    }
 }
 
 class ScenarioRun
@@ -282,7 +293,7 @@ void ScenarioRun::writeRows(const Tow& epochTime)
     const double interval = settings_.outputRngDataIntvlMs * INTERVAL_SCALE;
     const Tow bound = epochTime + track_.epochStep;
     const std::uint32_t count = epochMessage_.numObs;
-    rowMessage_ = epochMessage_;
+    copyMessage(rowMessage_, epochMessage_);
     // A satellite's fit depends only on its anchor, the epoch and its observation. Once a row of
     // this epoch has fitted it (the fit then carries the epoch's time), the next rows would fit
     // the same again: they evaluate it directly. Only with one observation per PRN, since the
@@ -361,7 +372,7 @@ void ScenarioRun::runEpochs()
         measurements_->generate(epochSolution_, &ephemerides_, &almanac_, &iono_, nullptr);
         // Message 0 (C/A on L1) is always enabled by the run's configuration.
         if (const RangeMeasMessage* first = measurements_->getMessage(0)) {
-            epochMessage_ = *first;
+            copyMessage(epochMessage_, *first);
         }
         const SatelliteTable* table = measurements_->getSatelliteTable();
         for (std::uint32_t k = 0; k < epochMessage_.numObs; ++k) {

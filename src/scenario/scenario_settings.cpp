@@ -3,6 +3,7 @@
 #include "scenario/scenario_settings.h"
 
 #include "scenario/input_checks.h"
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cerrno>
@@ -70,6 +71,9 @@ double toDouble(const std::string& s)
 void readCoefficients(const std::string& s, double out[4])
 {
     std::istringstream in(s);
+    // An exception inside an extraction (an exhausted allocation) leaves as itself instead of
+    // only setting badbit, which would read as the end of the list.
+    in.exceptions(std::ios::badbit);
     for (int k = 0; k < 4; ++k) {
         double v = 0.0;
         if (!(in >> v)) {
@@ -178,7 +182,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string key;
     std::string value;
     bool firstLine = true;
-    while (std::getline(in, line)) {
+    while (readInputLine(in, line, name)) {
         if (firstLine) {
             skipUtf8Bom(line);
             firstLine = false;
@@ -192,11 +196,6 @@ ScenarioSettings readSettingsFile(const std::string& name)
             continue;
         }
         applySetting(st, lla, key, value);
-    }
-    // A failed read would otherwise look like the end of the file, and the run would go on
-    // with the settings read so far.
-    if (in.bad()) {
-        throwReadError(name);
     }
     st.lla[0] = lla[0];
     st.lla[1] = lla[1];

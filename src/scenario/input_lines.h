@@ -1,0 +1,29 @@
+// Lines of a text input, with a failure inside the read kept apart from the end of the file.
+// SPDX-License-Identifier: MIT
+#ifndef PELMOR_SCENARIO_INPUT_LINES_H
+#define PELMOR_SCENARIO_INPUT_LINES_H
+
+#include "scenario/input_checks.h"
+
+#include <istream>
+#include <string>
+
+namespace pelmor {
+
+/// std::getline of the next line of the input file called name. A stream only sets badbit
+/// when something fails inside getline, so a failed read and an exception thrown there (an
+/// exhausted allocation) would both end the loop as the end of the file does. Here the
+/// exception leaves as itself, and a failed read raises code 8 "Could not read " + name.
+inline bool readInputLine(std::istream& in, std::string& line, const std::string& name)
+{
+    in.exceptions(std::ios::badbit);
+    try {
+        return static_cast<bool>(std::getline(in, line));
+    } catch (const std::ios_base::failure&) {
+        throwReadError(name);
+    }
+}
+
+}  // namespace pelmor
+
+#endif  // PELMOR_SCENARIO_INPUT_LINES_H
