@@ -290,8 +290,15 @@ TEST_F(ScenarioRunTest, NavigationBitsPerRow)
 TEST_F(ScenarioRunTest, RangeAndDopplerAreContinuousAcrossReanchors)
 {
     // Long enough for satellites to rise above the mask; rows at 500 ms. The change of range
-    // between consecutive rows of a satellite must match its Doppler (range rate = -Doppler *
-    // lambda) up to what the motion's curvature explains.
+    // between every two consecutive rows of a satellite, its first row included, must match
+    // its Doppler over the step (range rate = -Doppler * lambda, the mean of the two rows).
+    // A rising satellite is re-anchored at its first row, half a second after the epoch: that
+    // row carries the epoch's range moved to the row by the epoch's Doppler, so it lies on the
+    // epoch's line with the row after it (within a millimetre; carrying the epoch's own range
+    // put it up to 280 m off). Elsewhere the rows agree to a few centimetres: the largest misfit,
+    // about 8 cm, is where the next epoch's cubic takes over from that line, whose curvature
+    // over a second (a t^2 / 2 with a range acceleration of about 0.12 m/s^2) leaves about 6 cm,
+    // and whose Doppler steps there by about 0.9 Hz (2 cm in the mean of the two rows).
     run("Duration_in_sec = 3600\noutputRngDataIntvlMs = 500\nMask_in_deg = 15\n");
     const std::vector<Row> rows = measurementRows();
     ASSERT_GT(rows.size(), 7000u);
@@ -299,27 +306,22 @@ TEST_F(ScenarioRunTest, RangeAndDopplerAreContinuousAcrossReanchors)
     for (std::size_t i = 1; i < rows.size(); ++i) {
         for (int g = 0; g < 32; ++g) {
             const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
-            if (!rows[i][at].empty() && rows[i - 1][at].empty()) {
-                ++rises;
-            }
             if (rows[i][at].empty() || rows[i - 1][at].empty()) {
                 continue;
             }
-            // The row of a rise carries the epoch's own range, unmodelled; the rows after it
-            // come from the re-anchored model and must follow the motion.
-            if (i >= 2 && rows[i - 2][at].empty()) {
-                continue;
-            }
+            // fromARise: row i - 1 is the satellite's first row after a gap, its re-anchor row.
+            const bool fromARise = i >= 2 && rows[i - 2][at].empty();
+            rises += fromARise ? 1 : 0;
             const double dr =
                 std::atof(rows[i][at + 1].c_str()) - std::atof(rows[i - 1][at + 1].c_str());
             const double f0 = std::atof(rows[i - 1][at + 2].c_str());
             const double f1 = std::atof(rows[i][at + 2].c_str());
             const double predicted = -0.5 * (f0 + f1) * L1_LAMBDA * 0.5;
-            ASSERT_NEAR(dr, predicted, 0.5) << "PRN " << g + 1 << " row " << i;
+            ASSERT_NEAR(dr, predicted, fromARise ? 0.001 : 0.1) << "PRN " << g + 1 << " row " << i;
             ASSERT_NEAR(f1, f0, 1.0) << "PRN " << g + 1 << " row " << i;
         }
     }
-    EXPECT_GE(rises, 1);
+    EXPECT_GE(rises, 2);
 }
 
 TEST_F(ScenarioRunTest, TwoRunsGiveIdenticalFiles)
