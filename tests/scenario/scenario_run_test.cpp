@@ -207,7 +207,13 @@ TEST_F(ScenarioRunTest, LastRowOfAFractionalStartIsKept)
             EXPECT_EQ(std::atol(rows[i][0].c_str()),
                       c.firstMs + static_cast<long>(i) * c.intervalMs);
         }
-        EXPECT_EQ(agpsRows().size(), 10u);
+        // One AGPS row per epoch, stamped with the epoch's whole second.
+        const std::vector<Row> agps = agpsRows();
+        ASSERT_EQ(agps.size(), 10u);
+        for (std::size_t i = 0; i < agps.size(); ++i) {
+            EXPECT_EQ(std::atol(agps[i][0].c_str()),
+                      static_cast<long>(std::floor(std::atof(c.start))) + static_cast<long>(i));
+        }
     }
 }
 
@@ -387,31 +393,32 @@ TEST_F(ScenarioRunTest, MovingReceiverFollowsTheFixes)
     EXPECT_GT(largest, 20.0);
 }
 
+// Fix times in ms from 20:00:00.05 UTC: n1 fixes step1 ms apart, then n2 more step2 ms apart.
+std::vector<int> fixTimes(int n1, int step1, int n2 = 0, int step2 = 0)
+{
+    std::vector<int> fixes;
+    int t = 50;
+    for (int i = 0; i < n1 + n2; ++i) {
+        fixes.push_back(t);
+        t += i + 1 < n1 ? step1 : step2;
+    }
+    return fixes;
+}
+
 TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
 {
-    // The next AGPS time steps by one whole second from the first fix, not from the last row:
-    // fixes 0.1 s apart give a row at the first fix and at the first fix of each later second;
-    // fixes 5 s apart give a row at every fix. Measurement rows run from the first fix up to
-    // the last fix plus one fix step.
-    struct Case
-    {
-        const char* name;
-        int fixes;
-        int stepMs;
-        int intervalMs;
-        std::vector<long> agpsTimes;
-        std::size_t measurementRows;
-        long lastRowMs;
-    };
-    const Case cases[] = {
-        {"tenth_of_a_second", 26, 100,  100,  {504018L, 504019L, 504020L},          27, 504020650L},
-        {"five_seconds",      4,  5000, 1000, {504018L, 504023L, 504028L, 504033L}, 21, 504038050L},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // After a row the next AGPS time steps by the fewest whole seconds (at least one) that put
+    // it after the fix, keeping its fraction. Fixes 0.1 s apart give a row at the first fix and
+    // at the first fix of each later second; fixes 5 s apart give a row at every fix; fixes 5 s
+    // apart and then 0.2 s apart give a row at every 5 s fix and then one per second, not a
+    // burst of five rows per second while the AGPS time catches up. Measurement rows run from
+    // the first fix up to the last fix plus the first fix step.
+    const auto check = [this](const char* name, const std::vector<int>& fixesMs, int intervalMs,
+                              const std::vector<long>& wantAgpsTimes, std::size_t wantRows,
+                              long lastRowMs) {
+        SCOPED_TRACE(name);
         std::ofstream nmea(path("track.nmea"));
-        for (int i = 0; i < c.fixes; ++i) {
-            const int ms = 50 + i * c.stepMs;  // from 20:00:00.05 UTC
+        for (const int ms : fixesMs) {
             char line[160];
             std::snprintf(line, sizeof line,
                           "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
@@ -420,7 +427,7 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
             nmea << line;
         }
         nmea.close();
-        run("outputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n",
+        run("outputRngDataIntvlMs = " + std::to_string(intervalMs) + "\n",
             "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
             "Mask_in_deg = 5\nSource_NMEA_file = "
                 + path("track.nmea") + "\n");
@@ -428,12 +435,18 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
         for (const Row& r : agpsRows()) {
             agpsTimes.push_back(std::atol(r[0].c_str()));
         }
-        EXPECT_EQ(agpsTimes, c.agpsTimes);
+        EXPECT_EQ(agpsTimes, wantAgpsTimes);
         const std::vector<Row> rows = measurementRows();
-        ASSERT_EQ(rows.size(), c.measurementRows);
+        ASSERT_EQ(rows.size(), wantRows);
         EXPECT_EQ(std::atol(rows.front()[0].c_str()), 504018050L);
-        EXPECT_EQ(std::atol(rows.back()[0].c_str()), c.lastRowMs);
-    }
+        EXPECT_EQ(std::atol(rows.back()[0].c_str()), lastRowMs);
+    };
+    check("tenth_of_a_second", fixTimes(26, 100), 100, {504018L, 504019L, 504020L}, 27, 504020650L);
+    check("five_seconds", fixTimes(4, 5000), 1000, {504018L, 504023L, 504028L, 504033L}, 21,
+          504038050L);
+    check("five_seconds_then_a_fifth", fixTimes(4, 5000, 25, 200), 1000,
+          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 26,
+          504043050L);
 }
 
 TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
