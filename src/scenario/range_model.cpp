@@ -41,6 +41,14 @@ ModelledRange epochValues(const RangeObservation& obs)
     return {obs.pr, obs.freq};
 }
 
+// The epoch's range carried from the epoch to instant u by the epoch's Doppler (range rate
+// -freq * L1_WAVELENGTH), the same first-order step that back-dates a restarted anchor; the
+// Doppler stays the epoch's.
+ModelledRange carriedEpochValues(const RangeObservation& obs, const Tow& epoch, const Tow& u)
+{
+    return {obs.pr - obs.freq * L1_WAVELENGTH * (u - epoch), obs.freq};
+}
+
 }  // namespace
 
 RangeHistory fitRangeHistory(RangeHistory anchor, Tow t, RangeObservation obs)
@@ -137,7 +145,7 @@ ModelledRange rangeAtInstant(RangeHistory* anchor,
     }
     reanchorRangeHistory(anchor, obs, epoch);
     *fit = *anchor;
-    return epochValues(obs);
+    return carriedEpochValues(obs, epoch, u);
 }
 
 }  // namespace pelmor

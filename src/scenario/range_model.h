@@ -63,8 +63,9 @@ void reanchorRangeHistory(RangeHistory* anchor, const RangeObservation& obs, con
 /// (fit := fitRangeHistory(anchor, epoch, obs)) and evaluates when the anchor belongs to the PRN,
 /// is younger than 2 * outputRngDataIntvlMs taken as seconds and the span is positive after the
 /// 10 us floor; otherwise restarts the anchor (reanchorRangeHistory, fit := anchor) and gives
-/// obs's own pr and freq. A fit with values that are not finite restarts as well, so no such
-/// record reaches the next epoch.
+/// obs's pr carried from the epoch to u by obs's Doppler (pr - freq * L1_WAVELENGTH * (u -
+/// epoch), the step that back-dates the anchor) and obs's own freq. A fit with values that are
+/// not finite restarts as well, so no such record reaches the next epoch.
 ModelledRange rangeAtInstant(RangeHistory* anchor,
                              RangeHistory* fit,
                              const Tow& epoch,

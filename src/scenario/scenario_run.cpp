@@ -24,6 +24,7 @@
 #include "time/numeric_cast.h"
 #include "time/tow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +74,17 @@ struct Track
     std::int32_t duration = 0;
     double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
 };
+
+// The next AGPS time after a row at epoch t: due advanced by the smallest whole number of
+// seconds, at least 1, that puts it after t (beyond the instant margin, the bound of the row
+// test), its fraction kept. With epochs 1 s apart or closer that is 1 s, as before; after a
+// longer epoch step it does not lag behind, so shorter epochs later get no burst of rows.
+Tow nextAgpsTimeAfter(const Tow& due, const Tow& t)
+{
+    const double late = t - due;  // at least -INSTANT_TOLERANCE: a row was due
+    const long steps = std::max(1L, static_cast<long>(std::floor(late + INSTANT_TOLERANCE)) + 1);
+    return Tow(due.getWeek(), static_cast<long>(due.getSec()) + steps, due.getFrac());
+}
 
 float receivedPower(double range)
 {
@@ -387,9 +399,7 @@ void ScenarioRun::runEpochs()
             if (files_.agpsOut) {
                 writeAgpsRow(epochMessage_, files_.agpsOut.get(), &settings_);
             }
-            nextAgpsTime_ =
-                Tow(nextAgpsTime_.getWeek(), static_cast<long>(nextAgpsTime_.getSec()) + 1,
-                    nextAgpsTime_.getFrac());
+            nextAgpsTime_ = nextAgpsTimeAfter(nextAgpsTime_, t);
         }
 
         const Tow epochTime = epochMessage_.dataTime.getGpsTime();

@@ -170,8 +170,10 @@ TEST(RangeModel, FitOrReanchor)
             EXPECT_NEAR(r.range, 2.2e7 - 500.0 * (c.age + 0.1), 1e-6);
             continue;
         }
-        // Restarted one second before the epoch; this instant carries the epoch's own values.
-        EXPECT_EQ(r.range, o.pr);
+        // Restarted one second before the epoch; this instant carries the epoch's range moved
+        // to it by the epoch's Doppler (0.1 s at -500 m/s), and the epoch's own Doppler.
+        EXPECT_NEAR(r.range, o.pr - 500.0 * 0.1, 1e-6);
+        EXPECT_DOUBLE_EQ(r.range, o.pr - o.freq * LAMBDA * (u - epoch));
         EXPECT_EQ(r.doppler, o.freq);
         EXPECT_EQ(anchor.prn, 3);
         EXPECT_EQ(anchor.tow, epoch - 1.0);
@@ -354,7 +356,8 @@ TEST(RangeModel, RealSatelliteBetweenEpochs)
 TEST(RangeModel, RisingSatelliteIsContinuousAfterItsReanchor)
 {
     // Seen from epoch 3: re-anchored at its first instant (epoch 3 + 0.1 s), which carries the
-    // epoch's own values; the rows after it follow the motion.
+    // epoch's range moved to the instant by the epoch's Doppler and the epoch's Doppler; every
+    // row, the first included, follows the motion.
     const Sky sky;
     const double start = 2086 * 604800.0 + 300000.0;
     const int prn = risingSatellite(sky, start);
@@ -363,7 +366,11 @@ TEST(RangeModel, RisingSatelliteIsContinuousAfterItsReanchor)
     ASSERT_FALSE(rows.empty());
     const double rate = sky.rate(prn, start + 3.0);
     EXPECT_NEAR(rows[0].u - start, 3.1, 1e-6);
-    EXPECT_EQ(rows[0].value.range, sky.range(prn, start + 3.0));
+    const RangeObservation atEpoch = sky.observe(prn, start + 3.0);
+    EXPECT_DOUBLE_EQ(rows[0].value.range, atEpoch.pr - atEpoch.freq * LAMBDA * 0.1);
+    EXPECT_NEAR(rows[0].value.range, atEpoch.pr + rate * 0.1, 1e-6);
+    EXPECT_EQ(rows[0].value.doppler, atEpoch.freq);
+    EXPECT_NEAR(rows[0].value.range, sky.range(prn, start + 3.1), 0.01);
     for (std::size_t k = 1; k < rows.size(); ++k) {
         const Row& r = rows[k];
         SCOPED_TRACE(r.u - start);
@@ -374,8 +381,7 @@ TEST(RangeModel, RisingSatelliteIsContinuousAfterItsReanchor)
         EXPECT_NEAR(r.value.doppler, -sky.rate(prn, r.u) / LAMBDA, firstEpoch ? 1.5 : 0.05);
         // No step between consecutive rows beyond the motion.
         const double moved = r.value.range - rows[k - 1].value.range;
-        EXPECT_NEAR(moved, sky.range(prn, r.u) - sky.range(prn, rows[k - 1].u),
-                    k == 1 ? std::fabs(rate) * 0.1 + 0.2 : 0.2);
+        EXPECT_NEAR(moved, sky.range(prn, r.u) - sky.range(prn, rows[k - 1].u), 0.2);
     }
 }
 

@@ -207,7 +207,13 @@ TEST_F(ScenarioRunTest, LastRowOfAFractionalStartIsKept)
             EXPECT_EQ(std::atol(rows[i][0].c_str()),
                       c.firstMs + static_cast<long>(i) * c.intervalMs);
         }
-        EXPECT_EQ(agpsRows().size(), 10u);
+        // One AGPS row per epoch, stamped with the epoch's whole second.
+        const std::vector<Row> agps = agpsRows();
+        ASSERT_EQ(agps.size(), 10u);
+        for (std::size_t i = 0; i < agps.size(); ++i) {
+            EXPECT_EQ(std::atol(agps[i][0].c_str()),
+                      static_cast<long>(std::floor(std::atof(c.start))) + static_cast<long>(i));
+        }
     }
 }
 
@@ -290,8 +296,15 @@ TEST_F(ScenarioRunTest, NavigationBitsPerRow)
 TEST_F(ScenarioRunTest, RangeAndDopplerAreContinuousAcrossReanchors)
 {
     // Long enough for satellites to rise above the mask; rows at 500 ms. The change of range
-    // between consecutive rows of a satellite must match its Doppler (range rate = -Doppler *
-    // lambda) up to what the motion's curvature explains.
+    // between every two consecutive rows of a satellite, its first row included, must match
+    // its Doppler over the step (range rate = -Doppler * lambda, the mean of the two rows).
+    // A rising satellite is re-anchored at its first row, half a second after the epoch: that
+    // row carries the epoch's range moved to the row by the epoch's Doppler, so it lies on the
+    // epoch's line with the row after it (within a millimetre; carrying the epoch's own range
+    // put it up to 280 m off). Elsewhere the rows agree to a few centimetres: the largest misfit,
+    // about 8 cm, is where the next epoch's cubic takes over from that line, whose curvature
+    // over a second (a t^2 / 2 with a range acceleration of about 0.12 m/s^2) leaves about 6 cm,
+    // and whose Doppler steps there by about 0.9 Hz (2 cm in the mean of the two rows).
     run("Duration_in_sec = 3600\noutputRngDataIntvlMs = 500\nMask_in_deg = 15\n");
     const std::vector<Row> rows = measurementRows();
     ASSERT_GT(rows.size(), 7000u);
@@ -299,27 +312,22 @@ TEST_F(ScenarioRunTest, RangeAndDopplerAreContinuousAcrossReanchors)
     for (std::size_t i = 1; i < rows.size(); ++i) {
         for (int g = 0; g < 32; ++g) {
             const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
-            if (!rows[i][at].empty() && rows[i - 1][at].empty()) {
-                ++rises;
-            }
             if (rows[i][at].empty() || rows[i - 1][at].empty()) {
                 continue;
             }
-            // The row of a rise carries the epoch's own range, unmodelled; the rows after it
-            // come from the re-anchored model and must follow the motion.
-            if (i >= 2 && rows[i - 2][at].empty()) {
-                continue;
-            }
+            // fromARise: row i - 1 is the satellite's first row after a gap, its re-anchor row.
+            const bool fromARise = i >= 2 && rows[i - 2][at].empty();
+            rises += fromARise ? 1 : 0;
             const double dr =
                 std::atof(rows[i][at + 1].c_str()) - std::atof(rows[i - 1][at + 1].c_str());
             const double f0 = std::atof(rows[i - 1][at + 2].c_str());
             const double f1 = std::atof(rows[i][at + 2].c_str());
             const double predicted = -0.5 * (f0 + f1) * L1_LAMBDA * 0.5;
-            ASSERT_NEAR(dr, predicted, 0.5) << "PRN " << g + 1 << " row " << i;
+            ASSERT_NEAR(dr, predicted, fromARise ? 0.001 : 0.1) << "PRN " << g + 1 << " row " << i;
             ASSERT_NEAR(f1, f0, 1.0) << "PRN " << g + 1 << " row " << i;
         }
     }
-    EXPECT_GE(rises, 1);
+    EXPECT_GE(rises, 2);
 }
 
 TEST_F(ScenarioRunTest, TwoRunsGiveIdenticalFiles)
@@ -385,31 +393,32 @@ TEST_F(ScenarioRunTest, MovingReceiverFollowsTheFixes)
     EXPECT_GT(largest, 20.0);
 }
 
+// Fix times in ms from 20:00:00.05 UTC: n1 fixes step1 ms apart, then n2 more step2 ms apart.
+std::vector<int> fixTimes(int n1, int step1, int n2 = 0, int step2 = 0)
+{
+    std::vector<int> fixes;
+    int t = 50;
+    for (int i = 0; i < n1 + n2; ++i) {
+        fixes.push_back(t);
+        t += i + 1 < n1 ? step1 : step2;
+    }
+    return fixes;
+}
+
 TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
 {
-    // The next AGPS time steps by one whole second from the first fix, not from the last row:
-    // fixes 0.1 s apart give a row at the first fix and at the first fix of each later second;
-    // fixes 5 s apart give a row at every fix. Measurement rows run from the first fix up to
-    // the last fix plus one fix step.
-    struct Case
-    {
-        const char* name;
-        int fixes;
-        int stepMs;
-        int intervalMs;
-        std::vector<long> agpsTimes;
-        std::size_t measurementRows;
-        long lastRowMs;
-    };
-    const Case cases[] = {
-        {"tenth_of_a_second", 26, 100,  100,  {504018L, 504019L, 504020L},          27, 504020650L},
-        {"five_seconds",      4,  5000, 1000, {504018L, 504023L, 504028L, 504033L}, 21, 504038050L},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // After a row the next AGPS time steps by the fewest whole seconds (at least one) that put
+    // it after the fix, keeping its fraction. Fixes 0.1 s apart give a row at the first fix and
+    // at the first fix of each later second; fixes 5 s apart give a row at every fix; fixes 5 s
+    // apart and then 0.2 s apart give a row at every 5 s fix and then one per second, not a
+    // burst of five rows per second while the AGPS time catches up. Measurement rows run from
+    // the first fix up to the last fix plus the first fix step.
+    const auto check = [this](const char* name, const std::vector<int>& fixesMs, int intervalMs,
+                              const std::vector<long>& wantAgpsTimes, std::size_t wantRows,
+                              long lastRowMs) {
+        SCOPED_TRACE(name);
         std::ofstream nmea(path("track.nmea"));
-        for (int i = 0; i < c.fixes; ++i) {
-            const int ms = 50 + i * c.stepMs;  // from 20:00:00.05 UTC
+        for (const int ms : fixesMs) {
             char line[160];
             std::snprintf(line, sizeof line,
                           "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
@@ -418,7 +427,7 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
             nmea << line;
         }
         nmea.close();
-        run("outputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n",
+        run("outputRngDataIntvlMs = " + std::to_string(intervalMs) + "\n",
             "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
             "Mask_in_deg = 5\nSource_NMEA_file = "
                 + path("track.nmea") + "\n");
@@ -426,12 +435,18 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
         for (const Row& r : agpsRows()) {
             agpsTimes.push_back(std::atol(r[0].c_str()));
         }
-        EXPECT_EQ(agpsTimes, c.agpsTimes);
+        EXPECT_EQ(agpsTimes, wantAgpsTimes);
         const std::vector<Row> rows = measurementRows();
-        ASSERT_EQ(rows.size(), c.measurementRows);
+        ASSERT_EQ(rows.size(), wantRows);
         EXPECT_EQ(std::atol(rows.front()[0].c_str()), 504018050L);
-        EXPECT_EQ(std::atol(rows.back()[0].c_str()), c.lastRowMs);
-    }
+        EXPECT_EQ(std::atol(rows.back()[0].c_str()), lastRowMs);
+    };
+    check("tenth_of_a_second", fixTimes(26, 100), 100, {504018L, 504019L, 504020L}, 27, 504020650L);
+    check("five_seconds", fixTimes(4, 5000), 1000, {504018L, 504023L, 504028L, 504033L}, 21,
+          504038050L);
+    check("five_seconds_then_a_fifth", fixTimes(4, 5000, 25, 200), 1000,
+          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 26,
+          504043050L);
 }
 
 TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
