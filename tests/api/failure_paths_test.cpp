@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,7 +71,8 @@ protected:
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name());
+               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
+                  + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

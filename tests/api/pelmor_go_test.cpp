@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,7 +26,8 @@ protected:
     {
         dir_ = fs::path(::testing::TempDir())
                / ("pelmor_go_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                  + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

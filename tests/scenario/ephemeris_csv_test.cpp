@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -523,7 +524,8 @@ TEST(EphemerisCsv, FailedReadIsLeftOnTheFile)
 {
     // A stream open for writing only: its first read fails. The reader stops as at the end of
     // the file, and the error flag tells its caller.
-    const std::string name = ::testing::TempDir() + "pelmor_ephemeris_write_only.csv";
+    const std::string name =
+        ::testing::TempDir() + "pelmor_ephemeris_write_only_" + std::to_string(::getpid()) + ".csv";
     File w(std::fopen(name.c_str(), "w"));
     ASSERT_NE(w, nullptr);
     int rows = -1;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pelmor {
@@ -33,7 +34,8 @@ class NmeaFile : public ::testing::Test
 {
 protected:
     std::string path_ = ::testing::TempDir() + "pelmor_nmea_"
-                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".nmea";
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_"
+                        + std::to_string(::getpid()) + ".nmea";
     void TearDown() override { std::remove(path_.c_str()); }
     void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
 };

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pelmor {
@@ -194,7 +195,8 @@ protected:
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name());
+               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
+                  + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

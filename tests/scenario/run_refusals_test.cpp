@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pelmor {
@@ -63,7 +64,8 @@ protected:
     {
         dir_ = fs::path(::testing::TempDir())
                / ("pelmor_refusals_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                  + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

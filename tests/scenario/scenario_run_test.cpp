@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pelmor {
@@ -55,7 +56,8 @@ protected:
     {
         dir_ = fs::path(::testing::TempDir())
                / ("pelmor_run_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                  + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

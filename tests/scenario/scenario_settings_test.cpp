@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace pelmor {
 namespace {
@@ -18,7 +19,8 @@ class SettingsFile : public ::testing::Test
 {
 protected:
     std::string path_ = ::testing::TempDir() + "pelmor_settings_"
-                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_"
+                        + std::to_string(::getpid()) + ".txt";
     void TearDown() override { std::remove(path_.c_str()); }
 
     ScenarioSettings read(const std::string& text)

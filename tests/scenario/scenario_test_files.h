@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace pelmor {
 namespace testing_files {
@@ -26,7 +27,7 @@ public:
                 c = '_';
             }
         }
-        path_ = ::testing::TempDir() + "pelmor_" + name + ".txt";
+        path_ = ::testing::TempDir() + "pelmor_" + name + "_" + std::to_string(::getpid()) + ".txt";
     }
     ~TempFile() { std::remove(path_.c_str()); }
     TempFile(const TempFile&) = delete;

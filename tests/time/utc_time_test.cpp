@@ -308,7 +308,8 @@ protected:
         restoreBuiltInList();
     }
     std::string path_ = ::testing::TempDir() + "pelmor_utc_leap_"
-                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
+                        + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_"
+                        + std::to_string(::getpid()) + ".dat";
 };
 
 // A line with fewer than six numbers (here an empty line and a comment) used to add an entry
