@@ -13,6 +13,13 @@ namespace {
 // The fit span is floored to this many parts of a second (10 us).
 constexpr double SPAN_STEPS_PER_SECOND = 100000.0;
 
+// Two seconds of week as doubles differ from the true span by up to about 1.2e-10 s (half an
+// ulp of 604800 each). A span a whole number of 10 us steps long, such as 0.1 s, can come out
+// that much short; floored plainly it would lose a whole step, which the cubic then takes for a
+// range error of a step's worth of range rate (6 mm at 600 m/s, several Hz of Doppler over a
+// 0.1 s span). Whole-second spans are exact, so they floor as before.
+constexpr double SPAN_ROUNDING_MARGIN = 1e-9;  // s
+
 // Below this misfit of a line [m] the cubic terms stay 0.
 constexpr double LINEAR_TOLERANCE = 0.001;
 
@@ -21,7 +28,7 @@ double flooredSpan(const Tow& from, const Tow& to)
 {
     const double dt = (to.getWeek() - from.getWeek()) * SECONDS_PER_WEEK + to.secondsOfWeek()
                       - from.secondsOfWeek();
-    return std::floor(dt * SPAN_STEPS_PER_SECOND) / SPAN_STEPS_PER_SECOND;
+    return std::floor((dt + SPAN_ROUNDING_MARGIN) * SPAN_STEPS_PER_SECOND) / SPAN_STEPS_PER_SECOND;
 }
 
 // The carrier-range change from the anchor after x seconds.

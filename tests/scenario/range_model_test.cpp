@@ -134,6 +134,42 @@ TEST(RangeModel, SpanFlooredToTenMicroseconds)
     EXPECT_NEAR(evaluateRangeHistory(anchor, fit, o, t).range, o.pr, 1e-7);
 }
 
+TEST(RangeModel, SpanShortOfAStepByRoundingKeepsTheStep)
+{
+    // Seconds of week as doubles put 475219.0 - 475218.9 at 0.0999999999767 s. Floored plainly
+    // that is 0.09999 s, and a satellite on a line at -645 m/s then misses the line by 6 mm, so
+    // the fit bends into a cubic whose Doppler strays by about 0.5 Hz in mid-span (5 Hz over
+    // 0.01 s). The margin keeps such spans at their step; a span 10 ns short of one is short
+    // indeed and still floors.
+    struct Case
+    {
+        const char* name;
+        Tow from;
+        Tow to;
+        bool bent;
+    };
+    const Tow whole(std::int16_t{2086}, 475219L, 0.0);
+    for (const Case& c : {
+             Case{"tenth_after_a_fraction", Tow(std::int16_t{2086}, 475218L, 0.9),                 whole, false},
+             Case{"hundredth_after_a_fraction",                   Tow(std::int16_t{2086},                                         475218L,                     0.99), whole,
+                  false},
+             Case{"ten_ns_short_of_a_tenth",                   T0,                                    T0 + 0.09999999,                                                     true                                                                        },
+    }) {
+        SCOPED_TRACE(c.name);
+        const double dt = c.to - c.from;
+        const RangeHistory anchor =
+            firstRangeAnchor(onParabola(5, 2.4e7, -645.0, 0.0, 0.0), c.from);
+        const RangeObservation o1 = onParabola(5, 2.4e7, -645.0, 0.0, dt);
+        const RangeHistory fit = fitRangeHistory(anchor, c.to, o1);
+        const ModelledRange mid = evaluateRangeHistory(anchor, fit, o1, c.from + dt / 2.0);
+        EXPECT_EQ(std::fabs(mid.doppler - o1.freq) > 0.1, c.bent) << mid.doppler - o1.freq;
+        if (!c.bent) {
+            EXPECT_NEAR(mid.doppler, o1.freq, 0.001);
+            EXPECT_NEAR(mid.range, onParabola(5, 2.4e7, -645.0, 0.0, dt / 2.0).pr, 1e-4);
+        }
+    }
+}
+
 struct AgeCase
 {
     const char* name;
