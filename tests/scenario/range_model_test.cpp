@@ -170,6 +170,38 @@ TEST(RangeModel, SpanShortOfAStepByRoundingKeepsTheStep)
     }
 }
 
+TEST(RangeModel, ShortSpansFollowTheirCurvature)
+{
+    // A still receiver's range acceleration (0.03 m/s^2) misfits a line by a dt^2 / 6 over a span
+    // dt: 0.5 mm over 1 s is carried as a line, as before. Over 0.1 s or 0.01 s the misfit is far
+    // below 1 mm too, but a line there would hand the anchor's Doppler on unchanged, epoch after
+    // epoch; the limit scales with dt^3, so the fit follows the curvature and ends on the
+    // epoch's Doppler.
+    struct Case
+    {
+        const char* name;
+        double span;
+        double accel;
+        bool linear;
+    };
+    for (const Case& c : {
+             Case{"second_barely_curved", 1.0,  0.003, true },
+             Case{"tenth",                0.1,  0.03,  false},
+             Case{"hundredth",            0.01, 0.03,  false},
+    }) {
+        SCOPED_TRACE(c.name);
+        const RangeHistory anchor =
+            firstRangeAnchor(onParabola(5, 2.4e7, -645.0, c.accel, 0.0), T0);
+        const RangeObservation o1 = onParabola(5, 2.4e7, -645.0, c.accel, c.span);
+        const RangeHistory fit = fitRangeHistory(anchor, T0 + c.span, o1);
+        EXPECT_EQ(fit.accel == 0.0 && fit.jerk == 0.0, c.linear);
+        if (!c.linear) {
+            EXPECT_NEAR(fit.accel, c.accel, 0.01 * c.accel);
+            EXPECT_NEAR(fit.dopplerMs, 0.001 * o1.freq, 1e-7);  // 1e-4 Hz
+        }
+    }
+}
+
 struct AgeCase
 {
     const char* name;
