@@ -4,6 +4,7 @@
 
 #include "navdata/week_time.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelmor {
@@ -13,7 +14,14 @@ namespace {
 // The fit span is floored to this many parts of a second (10 us).
 constexpr double SPAN_STEPS_PER_SECOND = 100000.0;
 
-// Below this misfit of a line [m] the cubic terms stay 0.
+// Two seconds of week as doubles differ from the true span by up to about 1.2e-10 s (half an
+// ulp of 604800 each). A span a whole number of 10 us steps long, such as 0.1 s, can come out
+// that much short; floored plainly it would lose a whole step, which the cubic then takes for a
+// range error of a step's worth of range rate (6 mm at 600 m/s, several Hz of Doppler over a
+// 0.1 s span). Whole-second spans are exact, so they floor as before.
+constexpr double SPAN_ROUNDING_MARGIN = 1e-9;  // s
+
+// Below this misfit of a line [m] over a span of 1 s or more the cubic terms stay 0.
 constexpr double LINEAR_TOLERANCE = 0.001;
 
 // The span of a fit as the fit takes it: week and seconds of week, floored to 10 us.
@@ -21,7 +29,18 @@ double flooredSpan(const Tow& from, const Tow& to)
 {
     const double dt = (to.getWeek() - from.getWeek()) * SECONDS_PER_WEEK + to.secondsOfWeek()
                       - from.secondsOfWeek();
-    return std::floor(dt * SPAN_STEPS_PER_SECOND) / SPAN_STEPS_PER_SECOND;
+    return std::floor((dt + SPAN_ROUNDING_MARGIN) * SPAN_STEPS_PER_SECOND) / SPAN_STEPS_PER_SECOND;
+}
+
+// The misfit of a line below which a span of dt seconds is carried as a line. A line hands
+// the anchor's Doppler on to the next epoch unchanged, so over spans shorter than 1 s a fixed
+// 1 mm would carry a still receiver's Doppler as a constant for tenths of a second and then
+// make up the lag in a cubic jump. Scaled by the cube of the span, the line drops no larger
+// jerk (12 * misfit / dt^3) than it does over 1 s.
+double linearTolerance(double dt)
+{
+    const double span = std::min(dt, 1.0);
+    return LINEAR_TOLERANCE * span * span * span;
 }
 
 // The carrier-range change from the anchor after x seconds.
@@ -66,7 +85,7 @@ RangeHistory fitRangeHistory(RangeHistory anchor, Tow t, RangeObservation obs)
     const double e1 = (c1 - c0) - 0.6666666666666666 * v0 * dt - 0.3333333333333333 * v1 * dt;
     const double e2 = (c0 - c1) + 0.5 * v0 * dt + 0.5 * v1 * dt;
     RangeHistory f;
-    if (std::fabs(e1) + std::fabs(e2) > LINEAR_TOLERANCE) {
+    if (std::fabs(e1) + std::fabs(e2) > linearTolerance(dt)) {
         f.accel = 6.0 * e1 / (dt * dt);
         f.jerk = 12.0 * e2 / (dt * dt * dt);
     }

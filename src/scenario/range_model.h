@@ -38,9 +38,11 @@ struct ModelledRange
 
 /// The cubic of the carrier range (carrier phase times -L1_WAVELENGTH) through the anchor's
 /// value and rate at its time and the observation's value and rate at t, over the span from the
-/// anchor to t floored to 10 us. An anchor never set (prn 0) is extrapolated back from obs by its
-/// Doppler, which gives a line. When the two ends fit a line within 1 mm the cubic terms are 0.
-/// The span must be positive after the floor (rangeAtInstant ensures it).
+/// anchor to t floored to 10 us (a span short of a 10 us step by no more than double rounding
+/// counts as that step). An anchor never set (prn 0) is extrapolated back from obs by its
+/// Doppler, which gives a line. When the two ends fit a line within 1 mm (within 1 mm times the
+/// cube of the span in seconds, for spans under 1 s) the cubic terms are 0. The span must be
+/// positive after the floor (rangeAtInstant ensures it).
 RangeHistory fitRangeHistory(RangeHistory anchor, Tow t, RangeObservation obs);
 
 /// Range and Doppler at instant u by the model from anchor to fit, with the difference between

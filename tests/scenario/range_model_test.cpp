@@ -134,6 +134,74 @@ TEST(RangeModel, SpanFlooredToTenMicroseconds)
     EXPECT_NEAR(evaluateRangeHistory(anchor, fit, o, t).range, o.pr, 1e-7);
 }
 
+TEST(RangeModel, SpanShortOfAStepByRoundingKeepsTheStep)
+{
+    // Seconds of week as doubles put 475219.0 - 475218.9 at 0.0999999999767 s. Floored plainly
+    // that is 0.09999 s, and a satellite on a line at -645 m/s then misses the line by 6 mm, so
+    // the fit bends into a cubic whose Doppler strays by about 0.5 Hz in mid-span (5 Hz over
+    // 0.01 s). The margin keeps such spans at their step; a span 10 ns short of one is short
+    // indeed and still floors.
+    struct Case
+    {
+        const char* name;
+        Tow from;
+        Tow to;
+        bool bent;
+    };
+    const Tow whole(std::int16_t{2086}, 475219L, 0.0);
+    for (const Case& c : {
+             Case{"tenth_after_a_fraction", Tow(std::int16_t{2086}, 475218L, 0.9),                 whole, false},
+             Case{"hundredth_after_a_fraction",                   Tow(std::int16_t{2086},                                         475218L,                     0.99), whole,
+                  false},
+             Case{"ten_ns_short_of_a_tenth",                   T0,                                    T0 + 0.09999999,                                                     true                                                                        },
+    }) {
+        SCOPED_TRACE(c.name);
+        const double dt = c.to - c.from;
+        const RangeHistory anchor =
+            firstRangeAnchor(onParabola(5, 2.4e7, -645.0, 0.0, 0.0), c.from);
+        const RangeObservation o1 = onParabola(5, 2.4e7, -645.0, 0.0, dt);
+        const RangeHistory fit = fitRangeHistory(anchor, c.to, o1);
+        const ModelledRange mid = evaluateRangeHistory(anchor, fit, o1, c.from + dt / 2.0);
+        EXPECT_EQ(std::fabs(mid.doppler - o1.freq) > 0.1, c.bent) << mid.doppler - o1.freq;
+        if (!c.bent) {
+            EXPECT_NEAR(mid.doppler, o1.freq, 0.001);
+            EXPECT_NEAR(mid.range, onParabola(5, 2.4e7, -645.0, 0.0, dt / 2.0).pr, 1e-4);
+        }
+    }
+}
+
+TEST(RangeModel, ShortSpansFollowTheirCurvature)
+{
+    // A still receiver's range acceleration (0.03 m/s^2) misfits a line by a dt^2 / 6 over a span
+    // dt: 0.5 mm over 1 s is carried as a line, as before. Over 0.1 s or 0.01 s the misfit is far
+    // below 1 mm too, but a line there would hand the anchor's Doppler on unchanged, epoch after
+    // epoch; the limit scales with dt^3, so the fit follows the curvature and ends on the
+    // epoch's Doppler.
+    struct Case
+    {
+        const char* name;
+        double span;
+        double accel;
+        bool linear;
+    };
+    for (const Case& c : {
+             Case{"second_barely_curved", 1.0,  0.003, true },
+             Case{"tenth",                0.1,  0.03,  false},
+             Case{"hundredth",            0.01, 0.03,  false},
+    }) {
+        SCOPED_TRACE(c.name);
+        const RangeHistory anchor =
+            firstRangeAnchor(onParabola(5, 2.4e7, -645.0, c.accel, 0.0), T0);
+        const RangeObservation o1 = onParabola(5, 2.4e7, -645.0, c.accel, c.span);
+        const RangeHistory fit = fitRangeHistory(anchor, T0 + c.span, o1);
+        EXPECT_EQ(fit.accel == 0.0 && fit.jerk == 0.0, c.linear);
+        if (!c.linear) {
+            EXPECT_NEAR(fit.accel, c.accel, 0.01 * c.accel);
+            EXPECT_NEAR(fit.dopplerMs, 0.001 * o1.freq, 1e-7);  // 1e-4 Hz
+        }
+    }
+}
+
 struct AgeCase
 {
     const char* name;

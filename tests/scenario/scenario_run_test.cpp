@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +451,77 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
     check("five_seconds_then_a_fifth", fixTimes(4, 5000, 25, 200), 1000,
           {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 26,
           504043050L);
+}
+
+TEST_F(ScenarioRunTest, StillReceiverOnAFastTrackKeepsItsDoppler)
+{
+    // A receiver standing at one position, its NMEA fixes 200, 100 or 10 ms apart. Between two
+    // consecutive rows of a satellite the range must step by its Doppler (range rate = -Doppler
+    // * lambda, the mean of the two rows) and the Doppler itself may change only a little. A
+    // still receiver's Doppler changes by at most about 0.95 Hz/s (range acceleration up to
+    // 0.18 m/s^2), under 0.02 Hz per 20 ms row. On top of that every run, epochs 1 s apart
+    // included, steps at each epoch: the epoch's Doppler is the range rate with the signal
+    // travel time held fixed, while its carrier phase follows the travel time too (about 2 mm/s
+    // apart), and the cubic carried past the epoch ends up to 12 times that off. Here that is
+    // 0.12 Hz, as a static run at 1 s epochs gives at this place and time. Hence 0.2 Hz, and
+    // 1 cm for the range (the rows miss by under 3 mm). Spans that the 10 us floor cut a step
+    // short (0.1 s taken as 0.09999 s) made the cubic swing: Doppler steps of 2, 4 and 41 Hz and
+    // range misfits of 4 to 8 cm here. With that mended, the 1 mm line test, fit for 1 s spans,
+    // still froze the Doppler for tenths of a second and then let it jump by 0.7 to 3.6 Hz.
+    struct Case
+    {
+        const char* name;
+        int fixStepMs;
+        int fixes;
+        int intervalMs;
+    };
+    for (const Case& c : {
+             Case{"five_hertz",    200, 25,  20},
+             Case{"ten_hertz",     100, 50,  20},
+             Case{"hundred_hertz", 10,  300, 10},
+    }) {
+        SCOPED_TRACE(c.name);
+        std::ofstream nmea(path("track.nmea"));
+        for (int i = 0; i < c.fixes; ++i) {
+            const int ms = i * c.fixStepMs;
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
+                          "*00\n",
+                          ms / 1000, (ms % 1000) / 10);
+            nmea << line;
+        }
+        nmea.close();
+        run("outputRngDataIntvlMs = " + std::to_string(c.intervalMs) + "\n",
+            "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+            "Mask_in_deg = 5\nSource_NMEA_file = "
+                + path("track.nmea") + "\n");
+        const std::vector<Row> rows = measurementRows();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.fixes * c.fixStepMs / c.intervalMs + 1));
+        const double step = c.intervalMs * 0.001;
+        int pairs = 0;
+        double worstRange = 0.0;
+        double worstDoppler = 0.0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            for (int g = 0; g < 32; ++g) {
+                const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
+                if (rows[i][at].empty() || rows[i - 1][at].empty()) {
+                    continue;
+                }
+                ++pairs;
+                const double dr =
+                    std::atof(rows[i][at + 1].c_str()) - std::atof(rows[i - 1][at + 1].c_str());
+                const double f0 = std::atof(rows[i - 1][at + 2].c_str());
+                const double f1 = std::atof(rows[i][at + 2].c_str());
+                worstRange =
+                    std::max(worstRange, std::fabs(dr + 0.5 * (f0 + f1) * L1_LAMBDA * step));
+                worstDoppler = std::max(worstDoppler, std::fabs(f1 - f0));
+            }
+        }
+        EXPECT_GT(pairs, 4 * static_cast<int>(rows.size()));
+        EXPECT_LT(worstRange, 0.01);
+        EXPECT_LT(worstDoppler, 0.2);
+    }
 }
 
 TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
