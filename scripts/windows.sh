@@ -81,20 +81,21 @@ printf 'outputRngDataIntvlMs = 100\nAlmanac_File = missing.txt\n' >"$work/bad_al
     no_almanac.txt 8 " Error: Pelmor requires input an almanac file" \
     bad_almanac.txt 8 "Could not open almanac file" </dev/null)
 
-# The bundled example: same files as the Linux build gives.
-if [ -x build/apps/pelmor-run ] && [ -d examples/static ]; then
-    lin=$top/$out/example-linux win=$top/$out/example-wine
-    rm -rf "$lin" "$win"; cp -r examples/static "$lin"; cp -r examples/static "$win"
-    (cd "$lin" && "$top/build/apps/pelmor-run" settings.txt >/dev/null)
-    cp "$out/apps/pelmor-run.exe" "$dll" "$win"/
-    (cd "$win" && timeout 600 wine pelmor-run.exe settings.txt </dev/null >/dev/null)
-    for f in "$lin"/*.csv; do
-        name=$(basename "$f")
-        tr -d '\r' <"$win/$name" >"$win/$name.lf"
-        if ! awk -F, -f scripts/compare_csv.awk "$f" "$win/$name.lf"; then
-            echo "wine run differs from Linux run: $name"
-            exit 1
-        fi
-    done
-    echo "wine example run matches the Linux run"
-fi
+# The bundled example: same files as the Linux build of the same tree gives.
+linux_host=$top/build/apps/pelmor-run
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target pelmor-run >/dev/null
+lin=$top/$out/example-linux win=$top/$out/example-wine
+rm -rf "$lin" "$win"; cp -r examples/static "$lin"; cp -r examples/static "$win"
+(cd "$lin" && "$linux_host" settings.txt >/dev/null)
+cp "$out/apps/pelmor-run.exe" "$dll" "$win"/
+(cd "$win" && timeout 600 wine pelmor-run.exe settings.txt </dev/null >/dev/null)
+for f in "$lin"/*.csv; do
+    name=$(basename "$f")
+    tr -d '\r' <"$win/$name" >"$win/$name.lf"
+    if ! awk -F, -f scripts/compare_csv.awk "$f" "$win/$name.lf"; then
+        echo "wine run differs from Linux run: $name"
+        exit 1
+    fi
+done
+echo "wine example run matches the Linux run"
