@@ -37,24 +37,18 @@ bool RcvrTaggedTime::operator==(const RcvrTaggedTime& o) const
 
 int RcvrTaggedTime::serialize(ByteCursor* cursor, bool store)
 {
-    TowFloat t;
-    if (store || cursor == nullptr) {
-        unsigned n = serializeValue(cursor, rcvrMs_, store);
-        if (store) {
-            t = rcvrTime_;
-        }
-        // Counting leaves the receiver time as it is, whatever the store flag.
-        n += static_cast<unsigned>(t.serialize(cursor, store));
-        n += serializeValue(cursor, dt_rcvrTime2gpsTime_, store);
-        return static_cast<int>(n);
-    }
-    // Loaded into copies first, so a cursor that runs short leaves all three fields as they were.
+    // The fields go through copies (the receiver time as a TowFloat): a load from a cursor that
+    // runs short leaves all three as they were, and counting leaves the receiver time as it is.
     std::uint64_t rcvrMs = rcvrMs_;
+    TowFloat t;
+    if (store) {
+        t = rcvrTime_;
+    }
     double dt = dt_rcvrTime2gpsTime_;
-    unsigned n = serializeValue(cursor, rcvrMs, false);
-    n += static_cast<unsigned>(t.serialize(cursor, false));
-    n += serializeValue(cursor, dt, false);
-    if (cursor->ok()) {
+    unsigned n = serializeValue(cursor, rcvrMs, store);
+    n += static_cast<unsigned>(t.serialize(cursor, store));
+    n += serializeValue(cursor, dt, store);
+    if (!store && cursor != nullptr && cursor->ok()) {
         rcvrMs_ = rcvrMs;
         rcvrTime_ = Tow(t);
         dt_rcvrTime2gpsTime_ = dt;

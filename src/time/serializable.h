@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
 
 namespace pelmor {
@@ -81,6 +82,25 @@ public:
             return serialize4(cursor, &field, store);
         }
         return serialize8(cursor, &field, store);
+    }
+
+    /// Arithmetic fields one after the other, all or nothing: a load goes through copies that
+    /// replace the fields only when the cursor held them all, so a cursor that runs short leaves
+    /// the record as it was. Returns the summed widths.
+    template <typename... T>
+    static unsigned serializeValues(ByteCursor* cursor, bool store, T&... fields)
+    {
+        unsigned n = 0;
+        if (store || cursor == nullptr) {
+            ((n += serializeValue(cursor, fields, store)), ...);
+            return n;
+        }
+        std::tuple<T...> copies(fields...);
+        std::apply([&](auto&... c) { ((n += serializeValue(cursor, c, false)), ...); }, copies);
+        if (cursor->ok()) {
+            std::tie(fields...) = copies;
+        }
+        return n;
     }
 
     /// count elements of an arithmetic array, one after the other; returns count * sizeof(T).

@@ -252,25 +252,7 @@ bool Tow::operator>(const Tow& o) const
 
 int Tow::serialize(ByteCursor* cursor, bool store)
 {
-    if (store || cursor == nullptr) {
-        unsigned n = serializeValue(cursor, week_, store);
-        n += serializeValue(cursor, sec_, store);
-        n += serializeValue(cursor, frac_, store);
-        return static_cast<int>(n);
-    }
-    // Loaded into copies first, so a cursor that runs short leaves the time as it was.
-    std::int16_t week = week_;
-    std::int32_t sec = sec_;
-    double frac = frac_;
-    unsigned n = serializeValue(cursor, week, false);
-    n += serializeValue(cursor, sec, false);
-    n += serializeValue(cursor, frac, false);
-    if (cursor->ok()) {
-        week_ = week;
-        sec_ = sec;
-        frac_ = frac;
-    }
-    return static_cast<int>(n);
+    return static_cast<int>(serializeValues(cursor, store, week_, sec_, frac_));
 }
 
 std::string* Tow::define()
@@ -318,21 +300,7 @@ void TowInt::set(std::int16_t week, std::int32_t sec)
 
 int TowInt::serialize(ByteCursor* cursor, bool store)
 {
-    if (store || cursor == nullptr) {
-        unsigned n = serializeValue(cursor, week_, store);
-        n += serializeValue(cursor, sec_, store);
-        return static_cast<int>(n);
-    }
-    // As for Tow: both fields or, from a cursor that runs short, neither.
-    std::int16_t week = week_;
-    auto sec = sec_;
-    unsigned n = serializeValue(cursor, week, false);
-    n += serializeValue(cursor, sec, false);
-    if (cursor->ok()) {
-        week_ = week;
-        sec_ = sec;
-    }
-    return static_cast<int>(n);
+    return static_cast<int>(serializeValues(cursor, store, week_, sec_));
 }
 
 std::string* TowInt::define()
@@ -379,21 +347,7 @@ void TowFloat::set(std::int16_t week, double seconds)
 
 int TowFloat::serialize(ByteCursor* cursor, bool store)
 {
-    if (store || cursor == nullptr) {
-        unsigned n = serializeValue(cursor, week_, store);
-        n += serializeValue(cursor, sec_, store);
-        return static_cast<int>(n);
-    }
-    // As for Tow: both fields or, from a cursor that runs short, neither.
-    std::int16_t week = week_;
-    auto sec = sec_;
-    unsigned n = serializeValue(cursor, week, false);
-    n += serializeValue(cursor, sec, false);
-    if (cursor->ok()) {
-        week_ = week;
-        sec_ = sec;
-    }
-    return static_cast<int>(n);
+    return static_cast<int>(serializeValues(cursor, store, week_, sec_));
 }
 
 std::string* TowFloat::define()
