@@ -2,6 +2,7 @@
 // and files that do not depend on what the process ran before.
 // SPDX-License-Identifier: MIT
 #include "pelmor.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pelmor::test_support::openDescriptors;
+using pelmor::test_support::readAll;
 
 const std::string ALMANAC_2086 =
     std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
@@ -46,47 +49,9 @@ const std::string HYPERBOLIC_EPHEMERIS =
     "504000,0,27900,0.000000,-0.184814570474,0.000000,0.311484146133,0.000000,0.241508364598,"
     "-2.47382553618e-09,0\n";
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Descriptors the process holds; the listing's own descriptor is counted every time alike.
-int openDescriptors()
-{
-    int n = 0;
-    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it) {
-        ++n;
-    }
-    return n;
-}
-
-class RunFixture : public ::testing::Test
+class RunFixture : public pelmor::test_support::RunFolder
 {
 protected:
-    fs::path dir_;
-
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
-                  + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const std::string p = path(name);
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
     // Output lines naming m.csv, a.csv and e.csv in the folder, each replaceable.
     std::string outputs(const std::string& measurement = "",
                         const std::string& agps = "",

@@ -1,6 +1,7 @@
 // The exported entry points: failure codes, texts, the order of the file checks.
 // SPDX-License-Identifier: MIT
 #include "pelmor.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PelmorGo : public ::testing::Test
+class PelmorGo : public pelmor::test_support::RunFolder
 {
 protected:
-    fs::path dir_;
-
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_go_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
     std::string writeSettings(const std::string& text) const
     {
-        const std::string p = path("settings with blanks.txt");
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
+        return write("settings with blanks.txt", text);
     }
 
     std::string touch(const std::string& name) const

@@ -3,6 +3,7 @@
 // ends pelmor_go with code 7 and the text "Unknown exception!", with every file closed.
 // SPDX-License-Identifier: MIT
 #include "pelmor.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,24 +97,11 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 namespace {
 
 namespace fs = std::filesystem;
+using pelmor::test_support::openDescriptors;
+using pelmor::test_support::readAll;
 
 const std::string ALMANAC_2086 =
     std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int openDescriptors()
-{
-    int n = 0;
-    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it) {
-        ++n;
-    }
-    return n;
-}
 
 struct Outcome
 {
@@ -123,31 +111,9 @@ struct Outcome
     std::string printed;
 };
 
-class UnknownException : public ::testing::Test
+class UnknownException : public pelmor::test_support::RunFolder
 {
 protected:
-    fs::path dir_;
-
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
-                  + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const std::string p = path(name);
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
     // pelmor_go with the allocation numbered failAtAllocation failing (0: none fails); counts the
     // run's allocations.
     static Outcome go(const std::string& settingsPath, long failAtAllocation, long* allocations)

@@ -3,6 +3,8 @@
 // multi-block ephemeris CSV read back by a second run.
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_run.h"
+#include "scenario_test_files.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ namespace pelmor {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readAll;
 
 const std::string ALMANAC_2086 =
     std::string(TEST_DATA_DIR) + "/almanac/yuma_wk2086_toa503808_2020-01-03.txt";
@@ -37,12 +40,6 @@ const std::string COMMON =
 
 using Row = std::vector<std::string>;
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> lines(const std::string& path)
 {
     std::vector<std::string> out;
@@ -56,16 +53,7 @@ std::vector<std::string> lines(const std::string& path)
 
 Row split(const std::string& line)
 {
-    Row r;
-    std::string field;
-    std::istringstream s(line);
-    while (std::getline(s, field, ',')) {
-        r.push_back(field);
-    }
-    if (!line.empty() && line.back() == ',') {
-        r.push_back("");
-    }
-    return r;
+    return testing_files::splitCsvLine(line);
 }
 
 // The rows of a CSV the run wrote, past its preamble and title lines.
@@ -186,24 +174,9 @@ std::string ggaSentence(const std::string& body)
     return "$" + body + tail;
 }
 
-class RunPaths : public ::testing::Test
+class RunPaths : public test_support::RunFolder
 {
 protected:
-    fs::path dir_;
-
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
-                  + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
     // Output lines for m<tag>.csv, a<tag>.csv and e<tag>.csv in the folder.
     std::string outputs(const std::string& tag) const
     {

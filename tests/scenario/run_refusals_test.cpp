@@ -7,6 +7,7 @@
 #include "scenario/scenario_run.h"
 #include "scenario/scenario_settings.h"
 #include "scenario_test_files.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,33 +55,15 @@ PelmorException refusalOf(const std::string& settingsFile)
     return PelmorException(0, "no exception");
 }
 
-class RunRefusals : public ::testing::Test
+class RunRefusals : public test_support::RunFolder
 {
 protected:
-    fs::path dir_;
     fs::path cwd_ = fs::current_path();
 
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_refusals_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override
     {
         fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
+        RunFolder::TearDown();
     }
 };
 

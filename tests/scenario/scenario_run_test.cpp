@@ -4,6 +4,8 @@
 #include "scenario/scenario_run.h"
 
 #include "scenario/pelmor_exception.h"
+#include "scenario_test_files.h"
+#include "support/run_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,38 +37,14 @@ std::vector<Row> readCsv(const std::string& path)
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        Row r;
-        std::string field;
-        std::istringstream s(line);
-        while (std::getline(s, field, ',')) {
-            r.push_back(field);
-        }
-        if (!line.empty() && line.back() == ',') {
-            r.push_back("");
-        }
-        rows.push_back(r);
+        rows.push_back(testing_files::splitCsvLine(line));
     }
     return rows;
 }
 
-class ScenarioRunTest : public ::testing::Test
+class ScenarioRunTest : public test_support::RunFolder
 {
 protected:
-    fs::path dir_;
-
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir())
-               / ("pelmor_run_"
-                  + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
     // A static run at week 2086 near the almanac's toa; extra lines override or add keys.
     void run(const std::string& extra, const std::string& base = "") const
     {

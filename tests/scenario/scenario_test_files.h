@@ -3,13 +3,17 @@
 #ifndef PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
 #define PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
 
+#include "support/run_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace pelmor {
 namespace testing_files {
@@ -66,11 +70,21 @@ inline std::string contentOf(std::FILE* f)
     return s;
 }
 
-/// The whole content of a file.
-inline std::string readAll(const std::string& path)
+using test_support::readAll;
+
+/// The fields of one CSV line; a line ending in a comma has an empty last field.
+inline std::vector<std::string> splitCsvLine(const std::string& line)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::string> r;
+    std::string field;
+    std::istringstream s(line);
+    while (std::getline(s, field, ',')) {
+        r.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') {
+        r.push_back("");
+    }
+    return r;
 }
 
 }  // namespace testing_files
