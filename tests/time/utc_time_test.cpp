@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -378,10 +379,8 @@ TEST(ConfigPaths, CreateFolderTree)
     {};
     EXPECT_EQ(stat((std::string(base) + "/d").c_str(), &st), 0);
     EXPECT_EQ(stat((std::string(base) + "/d\\a\\b").c_str(), &st), 0);
-    rmdir((std::string(base) + "/d\\a\\b").c_str());
-    rmdir((std::string(base) + "/d\\a").c_str());
-    rmdir((std::string(base) + "/d").c_str());
-    rmdir(base);
+    // The tree ends in a folder named with its trailing "\": remove the whole base.
+    std::filesystem::remove_all(base);
 }
 
 TEST(ConfigPathsDeathTest, ExitWithCode)
