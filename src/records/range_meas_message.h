@@ -62,17 +62,14 @@ public:
     template <std::size_t N>
     explicit RangeMeasMessage(RangeObservation (&array)[N]) : RangeMeasMessage(array, N)
     {}
-    /// Over outside storage given by a bare pointer (null: owned storage). Its room is not known,
-    /// so it is taken as 0: the message reads the observations put there, but assignment puts
-    /// none into it and loading refuses a body with observations. Use the (array, room) form or
-    /// attachObs to have the message fill it.
+    /// No bare-pointer form: a pointer carries no room, so the message could neither fill the
+    /// storage safely nor tell that it did not. Pass the room, (array, room), or attach the
+    /// storage with attachObs; the default constructor gives owned storage.
     template <
         typename Pointer,
         typename = std::enable_if_t<std::is_convertible<Pointer, RangeObservation*>::value
                                     && !std::is_array<std::remove_reference_t<Pointer>>::value>>
-    explicit RangeMeasMessage(Pointer&& array)
-        : RangeMeasMessage(static_cast<RangeObservation*>(array), 0)
-    {}
+    explicit RangeMeasMessage(Pointer&& array) = delete;
     /// Id, size, time tag, dataTime, codeType, a new owned copy of the observations and the free
     /// texts; kind DATA_MSG and an empty full name.
     RangeMeasMessage(const RangeMeasMessage& other);

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace pelmor {
@@ -33,6 +34,28 @@ constexpr int AODO = 27900;
 const char* const EPHEMERIS_FILE_TEXT = "Ephemeris_File";
 
 constexpr int COLUMNS = 34;
+
+// Longest cell of a float column: "%f" of the largest float has 39 digits, a sign and six
+// decimals; "%.12g" is shorter.
+constexpr std::size_t CELL_ROOM = 64;
+
+// Text of a column read back as a float ("%f", then times scale into the record's float) whose
+// broadcast step is finer than six decimals (Tgd, DeltaN in semicircles, Cuc, Cus, Cic, Cis).
+// Decided per cell: six decimals ("%f") when they read back to the stored value itself, which
+// keeps the text files always had for zeros of either sign; otherwise "%.12g", as the
+// neighbouring columns, whose twelve significant digits read back to the same float (nine
+// identify one). So a tiny negative value, "-0.000000" in six decimals, is written in full.
+// Crs and Crc keep "%f" throughout: their half-unit of 5e-7 m is far below their 2^-5 m step.
+const char* floatCell(char (&cell)[CELL_ROOM], double printed, float stored, double scale)
+{
+    std::snprintf(cell, sizeof cell, "%f", printed);
+    const auto readBack =
+        static_cast<float>(static_cast<double>(std::strtof(cell, nullptr)) * scale);
+    if (readBack != stored) {
+        std::snprintf(cell, sizeof cell, "%.12g", printed);
+    }
+    return cell;
+}
 
 int healthOf(const EphemerisRecord& r)
 {
@@ -215,20 +238,28 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
             continue;
         }
         const int health = healthOf(*r);
+        char tgd[CELL_ROOM];
+        char deltaN[CELL_ROOM];
+        char cuc[CELL_ROOM];
+        char cus[CELL_ROOM];
+        char cic[CELL_ROOM];
+        char cis[CELL_ROOM];
         std::fprintf(
             file,
-            "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%f,%d,%.12g,%.12g,%.12g,%f,%f,%.12g,%f,%.12g,"
-            "%f,%.12g,%d,%d,%d,%f,%.12g,%f,%.12g,%f,%.12g,%.12g,%.12g\n",
+            "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
+            "%s,%.12g,%d,%d,%d,%s,%.12g,%s,%.12g,%f,%.12g,%.12g,%.12g\n",
             static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA), health,
             static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1, SF1_RESERVED2,
-            SF1_RESERVED3, SF1_RESERVED4, static_cast<double>(r->Tgd), static_cast<int>(r->toc),
-            static_cast<double>(r->af2), static_cast<double>(r->af1), static_cast<double>(r->af0),
-            static_cast<double>(r->Crs), r->DeltaN / SEMICIRCLE_PI, wrappedMeanAnomaly(r->M0),
-            static_cast<double>(r->Cuc), r->e, static_cast<double>(r->Cus), r->sqrtA,
-            static_cast<int>(r->toe), static_cast<int>(r->fitFlag), AODO,
-            static_cast<double>(r->Cic), r->Omega0 / SEMICIRCLE_PI, static_cast<double>(r->Cis),
-            r->i0 / SEMICIRCLE_PI, static_cast<double>(r->Crc), r->omega / SEMICIRCLE_PI,
-            r->OmegaDot / SEMICIRCLE_PI, r->IDOT / SEMICIRCLE_PI);
+            SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
+            static_cast<int>(r->toc), static_cast<double>(r->af2), static_cast<double>(r->af1),
+            static_cast<double>(r->af0), static_cast<double>(r->Crs),
+            floatCell(deltaN, r->DeltaN / SEMICIRCLE_PI, r->DeltaN, SEMICIRCLE_PI),
+            wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
+            floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
+            static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
+            r->Omega0 / SEMICIRCLE_PI, floatCell(cis, r->Cis, r->Cis, 1.0), r->i0 / SEMICIRCLE_PI,
+            static_cast<double>(r->Crc), r->omega / SEMICIRCLE_PI, r->OmegaDot / SEMICIRCLE_PI,
+            r->IDOT / SEMICIRCLE_PI);
     }
 }
 

@@ -91,7 +91,7 @@ RangeMeasMessage makeRange(int n)
         o.cn0 = 40.0f + static_cast<float>(k);
         o.state = static_cast<std::uint16_t>(k * 257);
     }
-    RangeMeasMessage view(n > 0 ? outside.data() : nullptr);
+    RangeMeasMessage view(outside.data(), outside.size());
     view.numObs = static_cast<std::uint8_t>(n);
     view.codeType = 1;
     view.dataTime.set(0, Tow(2200, static_cast<long>(345600 + n), 0.0), 0.0);

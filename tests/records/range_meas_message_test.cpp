@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -94,7 +95,7 @@ TEST(RangeMeasMessage, OutsideArrayIsNeverFreed)
 {
     std::vector<RangeObservation> outside(32, observation(9));
     {
-        RangeMeasMessage m(outside.data());
+        RangeMeasMessage m(outside.data(), outside.size());
         EXPECT_EQ(m.ownsObs, 0);
         EXPECT_EQ(m.getId(), 72);
         EXPECT_EQ(m.header.size, 0u);
@@ -202,7 +203,7 @@ TEST(RangeMeasMessage, AttachedStorageHasItsRoomRespected)
     EXPECT_EQ(m.numObs, 2);
 
     // Observations counted without an array cannot be stored.
-    RangeMeasMessage broken(nullptr);
+    RangeMeasMessage broken;
     broken.numObs = 3;
     EXPECT_EQ(broken.toBuffer(), nullptr);
     broken.numObs = 0;
@@ -471,10 +472,6 @@ TEST(RangeMeasMessage, StorageConstructorsBoundWhatIsWritten)
     std::unique_ptr<char[]> body(five.toBuffer());
     MsgHeader fiveHeader;
     fiveHeader.size = 28 + 5 * 65;
-    RangeMeasMessage none;
-    std::unique_ptr<char[]> emptyBody(none.toBuffer());
-    MsgHeader emptyHeader;
-    emptyHeader.size = 28;
 
     // A C array: its length is the room.
     RangeObservation two[2];
@@ -485,20 +482,21 @@ TEST(RangeMeasMessage, StorageConstructorsBoundWhatIsWritten)
     EXPECT_TRUE(sameObservation(two[1], observation(1)));
     EXPECT_FALSE(overArray.setFromBuffer(&fiveHeader, body.get()));
     EXPECT_EQ(overArray.numObs, 2);
+}
 
-    // A bare pointer has no known room: it is read, never written.
-    std::vector<RangeObservation> row(2, observation(9));
-    RangeMeasMessage overPointer(row.data());
-    overPointer = five;
-    EXPECT_EQ(overPointer.obs, row.data());
-    EXPECT_EQ(overPointer.ownsObs, 0);
-    EXPECT_EQ(overPointer.numObs, 0);
-    EXPECT_EQ(overPointer.header.size, 28u);
-    EXPECT_TRUE(sameObservation(row[0], observation(9)));
-    EXPECT_FALSE(overPointer.setFromBuffer(&fiveHeader, body.get()));
-    EXPECT_TRUE(overPointer.setFromBuffer(&emptyHeader, emptyBody.get()));
-    overPointer.numObs = 2;  // what the owner of the row put there is read
-    EXPECT_EQ(overPointer.computeSize(), 28u + 2u * 65u);
+// A bare pointer was taken as storage of room 0: what was assigned or loaded into it was dropped.
+TEST(RangeMeasMessage, OutsideStorageComesWithItsRoom)
+{
+    static_assert(!std::is_constructible<RangeMeasMessage, RangeObservation*>::value,
+                  "a bare pointer gives no room");
+    static_assert(!std::is_constructible<RangeMeasMessage, RangeObservation* const&>::value,
+                  "a bare pointer gives no room");
+    static_assert(!std::is_constructible<RangeMeasMessage, std::nullptr_t>::value,
+                  "owned storage is the default constructor's");
+    static_assert(std::is_constructible<RangeMeasMessage, RangeObservation(&)[4]>::value,
+                  "an array gives its length");
+    static_assert(std::is_constructible<RangeMeasMessage, RangeObservation*, std::size_t>::value,
+                  "a pointer with its room");
 }
 
 TEST(RangeMeasMessage, StorageWithItsRoom)

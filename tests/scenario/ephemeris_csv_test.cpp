@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/ephemeris_csv.h"
 
+// The test-only RINEX reader of the navmath tests.
+#include "navmath/orbit_files.h"
 #include "scenario/pelmor_exception.h"
 #include "scenario_test_files.h"
+#include "signal/encoded_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +76,22 @@ EphemerisRecord sampleRecord(int prn = 2)
     return r;
 }
 
-// sampleRecord as a row, printed independently (Python's printf-style formatting, pi as
-// 3.1415926535898): M0 = 3.5 rad is 3.5 / pi - 2 semicircles.
+// sampleRecord as a row whose float columns all have six decimals, the form files once had for
+// Tgd, DeltaN, Cuc, Cus, Cic and Cis; such files still read. Printed independently (Python's
+// printf-style formatting, pi as 3.1415926535898): M0 = 3.5 rad is 3.5 / pi - 2 semicircles.
 const char* const SAMPLE_ROW =
     "2,5,1,3,5,389,0,2796202,11184810,11184810,43690,-0.000000,503808,0,-9.09494701773e-13,"
     "-0.000378608703613,20.500000,0.000000,-0.885915398357,0.000001,0.0196590423584,0.000009,"
     "5153.558105,503808,1,27900,-0.000000,-0.206901426019,0.000000,0.304804611192,230.125000,"
+    "-0.535133123347,-2.52111939479e-09,3.18309890434e-11\n";
+
+// sampleRecord as the writer writes it, printed the same way: the six columns whose six decimals
+// do not read back to the stored value are in "%.12g" (DeltaN of the float divided by pi).
+const char* const WRITTEN_ROW =
+    "2,5,1,3,5,389,0,2796202,11184810,11184810,43690,-9.99999993923e-09,503808,0,"
+    "-9.09494701773e-13,-0.000378608703613,20.500000,1.43239446499e-09,-0.885915398357,"
+    "1.24999996842e-06,0.0196590423584,8.50000014907e-06,5153.558105,503808,1,27900,"
+    "-1.10000001996e-07,-0.206901426019,5.20000007498e-08,0.304804611192,230.125000,"
     "-0.535133123347,-2.52111939479e-09,3.18309890434e-11\n";
 
 // SAMPLE_ROW with column col (1-based) replaced.
@@ -123,7 +136,7 @@ TEST(EphemerisCsv, RowBytes)
     ASSERT_TRUE(store.add(sampleRecord()));
     File f(std::tmpfile());
     writeEphemerisBlock(store, f.get());
-    EXPECT_EQ(contentOf(f.get()), SAMPLE_ROW);
+    EXPECT_EQ(contentOf(f.get()), WRITTEN_ROW);
 }
 
 TEST(EphemerisCsv, BlockInPrnOrderCurrentOnly)
@@ -173,6 +186,147 @@ TEST(EphemerisCsv, MeanAnomalyWrappedIntoOneSemicircle)
         }
         EXPECT_NEAR(std::stod(nextCsvField(row)), c.want, 1e-11);
     }
+}
+
+// One value in one column, written and read back. The value read must lie within half a
+// broadcast step of the stored one, so that both encode to the same broadcast integer; the cases
+// with a text show which form the cell takes.
+template <typename T>
+struct ColumnCase
+{
+    const char* name;
+    T EphemerisRecord::*field;
+    int column;        // 1-based
+    double steps;      // the value, a whole number of broadcast steps
+    double step;       // in the record's units (rad and rad/s for the angles)
+    const char* text;  // the cell, or null
+};
+
+constexpr double PI = 3.1415926535898;
+using R = EphemerisRecord;
+
+// Texts printed independently (Python's printf-style formatting of the float's value).
+const ColumnCase<float> FLOAT_COLUMNS[] = {
+    {"tgd_minus_40_steps",      &R::Tgd,      12, -40,     0x1p-31,      "-1.86264514923e-08"},
+    {"tgd_one_step_below_zero", &R::Tgd,      12, -1,      0x1p-31,      "-4.65661287308e-10"},
+    {"tgd_zero",                &R::Tgd,      12, 0,       0x1p-31,      "0.000000"          },
+    {"tgd_negative_zero",       &R::Tgd,      12, -0.0,    0x1p-31,      "-0.000000"         },
+    {"af2",                     &R::af2,      14, 1,       0x1p-55,      nullptr             },
+    {"af1",                     &R::af1,      15, -8,      0x1p-43,      nullptr             },
+    {"af0",                     &R::af0,      16, -813056, 0x1p-31,      nullptr             },
+    {"crs",                     &R::Crs,      17, -3950,   0x1p-5,       "-123.437500"       },
+    {"delta_n",                 &R::DeltaN,   18, 14072,   0x1p-43 * PI, "1.59980119367e-09" },
+    {"delta_n_zero",            &R::DeltaN,   18, 0,       0x1p-43 * PI, "0.000000"          },
+    {"cuc_11_steps",            &R::Cuc,      20, 11,      0x1p-29,      "2.04890966415e-08" },
+    {"cuc_2303_steps",          &R::Cuc,      20, 2303,    0x1p-29,      "4.28967177868e-06" },
+    {"cus",                     &R::Cus,      22, 4563,    0x1p-29,      "8.49924981594e-06" },
+    {"cic_one_step_below_zero", &R::Cic,      27, -1,      0x1p-29,      "-1.86264514923e-09"},
+    {"cis",                     &R::Cis,      29, 5,       0x1p-29,      "9.31322574615e-09" },
+    {"cis_of_six_decimals",     &R::Cis,      29, 0x1p28,  0x1p-29,      "0.500000"          },
+    {"crc",                     &R::Crc,      31, 7364,    0x1p-5,       "230.125000"        },
+    {"omega_dot",               &R::OmegaDot, 33, -22176,  0x1p-43 * PI, nullptr             },
+    {"idot",                    &R::IDOT,     34, 280,     0x1p-43 * PI, nullptr             },
+};
+
+const ColumnCase<double> DOUBLE_COLUMNS[] = {
+    {"m0",     &R::M0,     19, 683565276,   0x1p-31 * PI, nullptr},
+    {"e",      &R::e,      21, 168869888,   0x1p-33,      nullptr},
+    {"sqrt_a", &R::sqrtA,  23, 2701948672,  0x1p-19,      nullptr},
+    {"omega0", &R::Omega0, 28, -444317429,  0x1p-31 * PI, nullptr},
+    {"i0",     &R::i0,     30, 654562918,   0x1p-31 * PI, nullptr},
+    {"omega",  &R::omega,  32, -1149189632, 0x1p-31 * PI, nullptr},
+};
+
+template <typename T>
+void expectColumnReadsBack(const ColumnCase<T>& c)
+{
+    SCOPED_TRACE(c.name);
+    EphemerisRecord in = sampleRecord();
+    in.*c.field = static_cast<T>(c.steps * c.step);
+    EphemerisStore store;
+    ASSERT_TRUE(store.add(in));
+    File f(std::tmpfile());
+    writeEphemerisBlock(store, f.get());
+    std::string row = contentOf(f.get());
+    std::vector<std::string> cells;
+    while (!row.empty()) {
+        cells.push_back(nextCsvField(row));
+    }
+    ASSERT_EQ(cells.size(), 34U);
+    if (c.text != nullptr) {
+        EXPECT_EQ(cells[static_cast<std::size_t>(c.column - 1)], c.text);
+    }
+    std::rewind(f.get());
+    const EphemerisStore back = readEphemerisFile(f.get(), 2086);
+    ASSERT_NE(back.get(2), nullptr);
+    EXPECT_NEAR(back.get(2)->*c.field, in.*c.field, c.step / 2);
+}
+
+// Tgd, DeltaN and the four angular corrections were written with six decimals, which hold few
+// or none of their broadcast steps: a TGD of -1.9e-8 s was written as -0.000000.
+TEST(EphemerisCsv, EachColumnReadsBackWithinHalfItsBroadcastStep)
+{
+    for (const ColumnCase<float>& c : FLOAT_COLUMNS) {
+        expectColumnReadsBack(c);
+    }
+    for (const ColumnCase<double>& c : DOUBLE_COLUMNS) {
+        expectColumnReadsBack(c);
+    }
+}
+
+// Every ephemeris of a day's broadcast file, through the file, encodes to the same broadcast
+// integers: what a receiver decodes from the run's navigation bits.
+TEST(EphemerisCsv, BroadcastEphemeridesKeepTheirBroadcastIntegers)
+{
+    const std::vector<EphemerisRecord> records =
+        testfiles::readRinexNav(std::string(TEST_DATA_DIR) + "/rinex/brdc1180.21n");
+    ASSERT_EQ(records.size(), 105U);
+    struct Field
+    {
+        const char* name;
+        std::int32_t EncodedEphemeris::*value;
+    };
+    static const Field SIGNED[] = {
+        {"Tgd",      &EncodedEphemeris::Tgd     },
+        {"af2",      &EncodedEphemeris::af2     },
+        {"af1",      &EncodedEphemeris::af1     },
+        {"af0",      &EncodedEphemeris::af0     },
+        {"Crs",      &EncodedEphemeris::Crs     },
+        {"DeltaN",   &EncodedEphemeris::DeltaN  },
+        {"M0",       &EncodedEphemeris::M0      },
+        {"Cuc",      &EncodedEphemeris::Cuc     },
+        {"Cus",      &EncodedEphemeris::Cus     },
+        {"Cic",      &EncodedEphemeris::Cic     },
+        {"Omega0",   &EncodedEphemeris::Omega0  },
+        {"Cis",      &EncodedEphemeris::Cis     },
+        {"i0",       &EncodedEphemeris::i0      },
+        {"Crc",      &EncodedEphemeris::Crc     },
+        {"omega",    &EncodedEphemeris::omega   },
+        {"OmegaDot", &EncodedEphemeris::OmegaDot},
+        {"IDOT",     &EncodedEphemeris::IDOT    },
+    };
+    int withTgd = 0;
+    for (const EphemerisRecord& r : records) {
+        SCOPED_TRACE(testing::Message() << "PRN " << int{r.header.prn} << " toc " << r.toc);
+        withTgd += r.Tgd != 0.0F ? 1 : 0;
+        EphemerisStore store;
+        ASSERT_TRUE(store.add(r));
+        File f(std::tmpfile());
+        writeEphemerisBlock(store, f.get());
+        std::rewind(f.get());
+        const EphemerisStore back = readEphemerisFile(f.get(), r.header.week);
+        ASSERT_NE(back.get(r.header.prn), nullptr);
+        const std::unique_ptr<EncodedEphemeris> want(EphemerisSet::encode(r));
+        const std::unique_ptr<EncodedEphemeris> got(EphemerisSet::encode(*back.get(r.header.prn)));
+        for (const Field& field : SIGNED) {
+            EXPECT_EQ(got.get()->*field.value, want.get()->*field.value) << field.name;
+        }
+        EXPECT_EQ(got->e, want->e);
+        EXPECT_EQ(got->sqrtA, want->sqrtA);
+        EXPECT_EQ(got->toc, want->toc);
+        EXPECT_EQ(got->toe, want->toe);
+    }
+    EXPECT_GT(withTgd, 90);
 }
 
 TEST(EphemerisCsv, FlagsThroughTheFile)
@@ -227,16 +381,17 @@ void expectRoundTrip(const EphemerisRecord& in, const EphemerisRecord& out, std:
     EXPECT_EQ(out.toc, in.toc);
     EXPECT_EQ(out.toe, in.toe);
     EXPECT_EQ(out.fitFlag, in.fitFlag);
-    // "%f" columns: six decimals (and the single precision of the value printed).
+    // Crs and Crc in six decimals [m]; the other float columns give back their float (DeltaN
+    // through semicircles and back).
     const double half = 5.01e-7;
-    EXPECT_NEAR(out.Tgd, in.Tgd, half);
     EXPECT_NEAR(out.Crs, in.Crs, half);
     EXPECT_NEAR(out.Crc, in.Crc, half);
-    EXPECT_NEAR(out.Cuc, in.Cuc, half);
-    EXPECT_NEAR(out.Cus, in.Cus, half);
-    EXPECT_NEAR(out.Cic, in.Cic, half);
-    EXPECT_NEAR(out.Cis, in.Cis, half);
-    EXPECT_NEAR(out.DeltaN, in.DeltaN, half * pi);
+    EXPECT_FLOAT_EQ(out.Tgd, in.Tgd);
+    EXPECT_FLOAT_EQ(out.Cuc, in.Cuc);
+    EXPECT_FLOAT_EQ(out.Cus, in.Cus);
+    EXPECT_FLOAT_EQ(out.Cic, in.Cic);
+    EXPECT_FLOAT_EQ(out.Cis, in.Cis);
+    EXPECT_FLOAT_EQ(out.DeltaN, in.DeltaN);
     // "%.12g" columns: twelve significant digits (then single precision where the field is f32).
     auto near12 = [](double got, double want) {
         EXPECT_NEAR(got, want, 1e-11 * std::max(std::fabs(want), 1e-300));

@@ -123,7 +123,7 @@ TEST(RowFormat, RandomRowsEqualPrintf)
 {
     Values v(20200103);
     std::vector<RangeObservation> obs(40);
-    RangeMeasMessage m(obs.data());
+    RangeMeasMessage m(obs.data(), obs.size());
     ScenarioSettings settings;
     settings.dopplerWindow = 500.0;
     settings.codePhaseWindow = 20;
@@ -166,7 +166,7 @@ TEST(RowFormat, RepeatingValuesEqualPrintf)
         randomObservation(v, obs[k]);
         obs[k].prn = static_cast<std::uint8_t>(1 + 2 * k);
     }
-    RangeMeasMessage m(obs.data());
+    RangeMeasMessage m(obs.data(), obs.size());
     m.numObs = 12;
     File fast(std::tmpfile());
     File slow(std::tmpfile());

@@ -3,6 +3,9 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_run.h"
 
+// The test-only RINEX reader of the navmath tests.
+#include "navmath/orbit_files.h"
+#include "scenario/ephemeris_csv.h"
 #include "scenario/pelmor_exception.h"
 #include "scenario_test_files.h"
 #include "support/run_folder.h"
@@ -213,6 +216,80 @@ TEST_F(ScenarioRunTest, OneEphemerisBlockWithAnEphemerisFile)
         + path("input.csv") + "\n");
     EXPECT_EQ(ephemerisBlocks(), 1);
     EXPECT_FALSE(measurementRows().empty());
+}
+
+// The first ephemeris of each PRN in a day's broadcast file, as an ephemeris file in which every
+// value is in full (nine significant digits identify a float, seventeen a double).
+void writeBroadcastEphemerisFile(const std::string& path)
+{
+    const std::vector<EphemerisRecord> records =
+        testfiles::readRinexNav(std::string(TEST_DATA_DIR) + "/rinex/brdc1180.21n");
+    ASSERT_EQ(records.size(), 105U);
+    testing_files::File f(std::fopen(path.c_str(), "w"));
+    ASSERT_NE(f, nullptr);
+    const double position[3] = {0.0, 0.0, 0.0};
+    writeEphemerisHeader(position, f.get(), "broadcast", 2155, 324000, 0, "test");
+    const double pi = 3.1415926535898;
+    bool written[33] = {};
+    for (const EphemerisRecord& r : records) {
+        if (written[r.header.prn]) {
+            continue;
+        }
+        written[r.header.prn] = true;
+        const int health = (r.flags >> 2) & 63;
+        std::fprintf(f.get(),
+                     "%d,%d,%d,%d,%d,%d,%d,2796202,11184810,11184810,43690,%.9g,%u,%.9g,%.9g,%.9g,"
+                     "%.9g,%.17g,%.17g,%.9g,%.17g,%.9g,%.17g,%u,%d,27900,%.9g,%.17g,%.9g,%.17g,"
+                     "%.9g,%.17g,%.17g,%.17g\n",
+                     r.header.prn, health, r.flags & 1, r.URA, health, r.IODC, (r.flags >> 1) & 1,
+                     double{r.Tgd}, r.toc, double{r.af2}, double{r.af1}, double{r.af0},
+                     double{r.Crs}, r.DeltaN / pi, r.M0 / pi, double{r.Cuc}, r.e, double{r.Cus},
+                     r.sqrtA, r.toe, r.fitFlag, double{r.Cic}, r.Omega0 / pi, double{r.Cis},
+                     r.i0 / pi, double{r.Crc}, r.omega / pi, r.OmegaDot / pi, r.IDOT / pi);
+    }
+}
+
+// A run from real broadcast ephemerides (non-zero TGD, DeltaN and harmonic corrections) and the
+// same run from the ephemeris file the first one wrote give the same measurements. The file
+// had six decimals for Tgd, DeltaN, Cuc, Cus, Cic and Cis: the ranges differed by up to 203 m and
+// the Dopplers by 0.21 Hz. Now they differ in the last printed digit (1e-5 m, 1e-5 Hz).
+TEST_F(ScenarioRunTest, RunFromItsOwnEphemerisFileRepeatsItsMeasurements)
+{
+    writeBroadcastEphemerisFile(path("broadcast.csv"));
+    const std::string base =
+        "Static = 1\nLatitude_in_deg = -33.87\nLongitude_in_deg = 151.21\nAltitude_in_m = 58\n"
+        "GPS_Week = 2155\nGPS_Start_Time_in_sec = 324000\nDuration_in_sec = 7200\n"
+        "outputRngDataIntvlMs = 1000\nMask_in_deg = 10\ndoTropo = 1\n";
+    run("Ephemeris_File = " + path("broadcast.csv") + "\n", base);
+    const std::vector<Row> first = measurementRows();
+    fs::copy_file(path("e.csv"), path("own.csv"));
+    run("Ephemeris_File = " + path("own.csv") + "\n", base);
+    const std::vector<Row> second = measurementRows();
+
+    ASSERT_EQ(first.size(), 7201U);
+    ASSERT_EQ(second.size(), first.size());
+    double worstRange = 0.0;    // m
+    double worstDoppler = 0.0;  // Hz
+    int compared = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(second[i].size(), first[i].size());
+        for (int g = 0; g < 32; ++g) {
+            const std::size_t at = 1 + 7 * static_cast<std::size_t>(g);
+            ASSERT_EQ(second[i][at], first[i][at]) << "row " << i << " PRN " << g + 1;
+            if (first[i][at].empty()) {
+                continue;
+            }
+            ++compared;
+            const auto diff = [&](std::size_t k) {
+                return std::fabs(std::atof(second[i][k].c_str()) - std::atof(first[i][k].c_str()));
+            };
+            worstRange = std::max(worstRange, diff(at + 1));
+            worstDoppler = std::max(worstDoppler, diff(at + 2));
+        }
+    }
+    EXPECT_GT(compared, 7201 * 6);
+    EXPECT_LE(worstRange, 1e-4);
+    EXPECT_LE(worstDoppler, 1e-3);
 }
 
 TEST_F(ScenarioRunTest, RowsOfARealAlmanac)
