@@ -39,9 +39,8 @@ struct RunFiles
 /// ephemeris input, AGPS output, measurement output, trajectory; throws PelmorException on the
 /// first that fails (an ephemeris output that cannot be opened is only reported on stderr).
 /// Before any output is opened it refuses (code 8) an output that is settingsFile (the path of
-/// the settings file read), an input or another output, an input that is not a regular file, an
-/// ionosphere coefficient its navigation-message field cannot carry, and static start and end
-/// times that the run's time values cannot hold.
+/// the settings file read), an input or another output, and an input that is not a regular file.
+/// The settings themselves are checked before (checkScenarioSettings).
 void openRunFiles(const ScenarioSettings& settings,
                   RunFiles& files,
                   const std::string& settingsFile);

@@ -17,6 +17,7 @@
 #include "scenario/range_model.h"
 #include "scenario/run_files.h"
 #include "scenario/scenario_settings.h"
+#include "scenario/settings_checks.h"
 #include "scenario/yuma_reader.h"
 #include "signal/measurement_generator.h"
 #include "signal/nav_data.h"
@@ -425,6 +426,7 @@ void ScenarioRun::runEpochs()
 void runScenario(std::string settingsFile)
 {
     const ScenarioSettings settings = readSettingsFile(settingsFile);
+    checkScenarioSettings(settings);
     RunFiles files;
     {
         openRunFiles(settings, files, settingsFile);
