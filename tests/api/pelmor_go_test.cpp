@@ -97,10 +97,10 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
          "outputRngDataIntvlMs must be at least 1 ms"                                                                                                                       },
         {"latitude_not_a_number",
          "outputRngDataIntvlMs = 100\nLatitude_in_deg = nan\nAlmanac_File = " + alm + "\n",         8,
-         "Latitude_in_deg is not a finite number"                                                                                                                           },
+         "Latitude_in_deg: \"nan\" is not a decimal number"                                                                                                                 },
         {"start_time_overflows",
          "outputRngDataIntvlMs = 100\nGPS_Start_Time_in_sec = 1e999\nAlmanac_File = " + alm + "\n",
-         8,                                                                                            "GPS_Start_Time_in_sec is not a finite number"                       },
+         8,                                                                                            "GPS_Start_Time_in_sec: \"1e999\" is beyond the range of a double"   },
         {"week_beyond_16_bits",
          "Static = 1\noutputRngDataIntvlMs = 100\nGPS_Week = 40000\nAlmanac_File = " + alm + "\n",
          8,                                                                                            "GPS_Week must be 0 to 32766"                                        },
@@ -254,8 +254,9 @@ TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
     EXPECT_EQ(text, "Error attempting to open file.");
 }
 
-TEST_F(PelmorGo, NulInOutputNameCannotBeOpened)
+TEST_F(PelmorGo, NulInOutputNameRefusesTheSettings)
 {
+    // The name was cut at the NUL where it reached fopen: a run would write "m.csv".
     const std::string alm = touch("almanac.txt");
     std::string settings = "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = ";
     settings += path("m.csv");
@@ -263,7 +264,7 @@ TEST_F(PelmorGo, NulInOutputNameCannotBeOpened)
     std::string line;
     std::string text;
     EXPECT_EQ(run(writeSettings(settings), &line, &text), 8);
-    EXPECT_EQ(text, "Could not open output measurement file");
+    EXPECT_EQ(text, "Line 3 of the settings file holds a NUL byte");
     EXPECT_FALSE(fs::exists(path("m.csv")));
 }
 

@@ -1,5 +1,5 @@
-// The checks of a scenario's settings before a run: the ionosphere coefficients against their
-// navigation-message fields, and the static start and end times against the run's time values.
+// The checks of a scenario's settings before a run: numbers that are not finite, the ionosphere
+// coefficients against their navigation-message fields, and the static start and end times.
 // SPDX-License-Identifier: MIT
 #include "scenario/settings_checks.h"
 
@@ -93,6 +93,17 @@ TEST(IonoCoefficientRange, EdgesOfEachField)
                                        + std::to_string(f.scaleExp) + ")");
         }
     }
+}
+
+TEST(FiniteNumbers, SettingsFilledInByACaller)
+{
+    // The reader refuses such values; settings made in code reach the run without it.
+    ScenarioSettings s = staticSettings();
+    s.lla[0] = std::nan("");
+    EXPECT_EQ(refusalOf(s).getText(), "Latitude_in_deg is not a finite number");
+    s = staticSettings();
+    s.dopplerWindow = -HUGE_VAL;
+    EXPECT_EQ(refusalOf(s).getText(), "dopplerWindow is not a finite number");
 }
 
 // ---- Static start and end times beyond the run's time values --------------------------------
