@@ -138,9 +138,14 @@ void checkStaticTimes(const ScenarioSettings& s)
     if (!fitsRunTime(s.GPS_Week, s.GPS_Start_Time_in_sec)) {
         throw PelmorException(8, std::string("GPS_Start_Time_in_sec") + range);
     }
-    if (s.Duration_in_sec > 0
-        && !fitsRunTime(s.GPS_Week,
-                        s.GPS_Start_Time_in_sec + static_cast<double>(s.Duration_in_sec))) {
+    // Rows begin at the second epoch: a shorter run would end with headers only, as a success.
+    if (s.Duration_in_sec < MIN_STATIC_DURATION) {
+        throw PelmorException(8, "Duration_in_sec must be at least "
+                                     + std::to_string(MIN_STATIC_DURATION)
+                                     + " s, the shortest static run that writes measurement rows");
+    }
+    if (!fitsRunTime(s.GPS_Week,
+                     s.GPS_Start_Time_in_sec + static_cast<double>(s.Duration_in_sec))) {
         throw PelmorException(
             8, std::string("Duration_in_sec: the end of the run (GPS_Start_Time_in_sec plus "
                            "Duration_in_sec)")

@@ -10,6 +10,10 @@
 
 namespace pelmor {
 
+/// Shortest Duration_in_sec of a static run [s]: its measurement rows begin with its second
+/// epoch, so a shorter run writes none.
+constexpr int MIN_STATIC_DURATION = 2;
+
 /// The value of an integer key (the two flags too): an optional sign and decimal digits, from
 /// -2^31 to 2^31 - 1. value comes trimmed, without its comment. Throws PelmorException(8,
 /// `KEY: "VALUE" is not an integer` or `... is out of range (...)`) for anything else.
@@ -28,9 +32,10 @@ void readCoefficientSetting(const std::string& key, const std::string& value, do
 
 /// Refuses with PelmorException(8) settings the run cannot carry out, in this order:
 /// outputRngDataIntvlMs below 1; a position, start time, mask or Doppler window that is not
-/// finite; for a static run a GPS_Week outside 0 to 32766, and a start or an end (start plus
-/// Duration_in_sec) more than 2^31 s from the start of GPS_Week or outside weeks 0 to 32766; an
-/// ionosphere coefficient that its navigation-message field cannot carry.
+/// finite; for a static run a GPS_Week outside 0 to 32766, a start more than 2^31 s from the
+/// start of GPS_Week or outside weeks 0 to 32766, a Duration_in_sec below MIN_STATIC_DURATION,
+/// and an end (start plus duration) outside those ranges; an ionosphere coefficient that its
+/// navigation-message field cannot carry.
 void checkScenarioSettings(const ScenarioSettings& settings);
 
 }  // namespace pelmor

@@ -121,7 +121,7 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
          "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + bad + "\n",         8,
          "Could not open output measurement file"                                                                                                                           },
         {"trajectory_even_when_static",
-         "Static = 1\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
+         "Static = 1\nDuration_in_sec = 2\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
              + "\nSource_NMEA_file = " + path("none.nmea") + "\n",
          8,                                                                                            "Could not open input trajectory file"                               },
         {"output_is_an_input",

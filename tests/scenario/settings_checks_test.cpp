@@ -130,19 +130,20 @@ TEST(StaticTimeRange, StartAndEndWithinWhatATimeHolds)
   // 3e9 s saturated the whole seconds at 2^31 - 1: rows dated 2088.
         {"start_3e9",                  true,  2086,  3e9,           3,       &startText},
         {"start_minus_3e9",            true,  2086,  -3e9,          3,       &startText},
-        {"start_2_pow_31",             true,  0,     2147483648.0,  0,       &startText},
-        {"start_last_whole_second",    true,  0,     2147483647.75, 0,       nullptr   },
-        {"start_most_negative",        true,  4000,  -2147483648.5, 0,       nullptr   },
-        {"start_beyond_most_negative", true,  4000,  -2147483649.0, 0,       &startText},
-        {"start_before_week_0",        true,  0,     -0.5,          0,       &startText},
-        {"start_into_week_0",          true,  1,     -604800.0,     0,       nullptr   },
-        {"start_into_marker_week",     true,  32766, 604800.0,      0,       &startText},
-        {"end_last_second_of_32766",   true,  32766, 604798.0,      1,       nullptr   },
-        {"end_into_marker_week",       true,  32766, 604799.0,      1,       &endText  },
+        {"start_2_pow_31",             true,  0,     2147483648.0,  2,       &startText},
+ // The start fits; the shortest run from it does not.
+        {"start_last_whole_second",    true,  0,     2147483647.75, 2,       &endText  },
+        {"start_most_negative",        true,  4000,  -2147483648.5, 2,       nullptr   },
+        {"start_beyond_most_negative", true,  4000,  -2147483649.0, 2,       &startText},
+        {"start_before_week_0",        true,  0,     -0.5,          2,       &startText},
+        {"start_into_week_0",          true,  1,     -604800.0,     2,       nullptr   },
+        {"start_into_marker_week",     true,  32766, 604800.0,      2,       &startText},
+        {"end_last_second_of_32766",   true,  32766, 604797.0,      2,       nullptr   },
+        {"end_into_marker_week",       true,  32766, 604798.0,      2,       &endText  },
+        {"end_in_last_whole_second",   true,  0,     2147483645.75, 2,       nullptr   },
         {"end_last_whole_second",      true,  0,     2147483000.0,  647,     nullptr   },
         {"end_2_pow_31",               true,  0,     2147483000.0,  648,     &endText  },
         {"duration_saturated",         true,  2086,  504000.0,      INT_MAX, &endText  },
-        {"no_epochs_no_end",           true,  32766, 604799.0,      -5,      nullptr   },
  // A trajectory takes its times from the fixes; these keys are not used.
         {"trajectory_ignores_them",    false, 0,     3e9,           INT_MAX, nullptr   },
     };
@@ -159,6 +160,42 @@ TEST(StaticTimeRange, StartAndEndWithinWhatATimeHolds)
         } else {
             EXPECT_EQ(e.getCode(), 8);
             EXPECT_EQ(e.getText(), *c.refusal);
+        }
+    }
+}
+
+TEST(StaticDuration, ShortestThatWritesRows)
+{
+    // 1 s wrote no measurement row; 0 and -5 ended with exit 0 and header-only files.
+    const std::string refusal =
+        "Duration_in_sec must be at least 2 s, the shortest static run that writes measurement "
+        "rows";
+    struct Case
+    {
+        const char* name;
+        bool isStatic;
+        int duration;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"negative",              true,  -5,      true },
+        {"most_negative",         true,  INT_MIN, true },
+        {"zero",                  true,  0,       true },
+        {"one_epoch",             true,  1,       true },
+        {"two_epochs",            true,  2,       false},
+        {"trajectory_ignores_it", false, 0,       false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioSettings s = staticSettings();
+        s.Static = c.isStatic;
+        s.Duration_in_sec = c.duration;
+        const PelmorException e = refusalOf(s);
+        if (c.refused) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(), refusal);
+        } else {
+            EXPECT_EQ(e.getCode(), 0) << e.getText();
         }
     }
 }
