@@ -5,6 +5,7 @@
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -107,6 +108,51 @@ FilePtr openFile(const std::string& name, const char* mode)
     return FilePtr(std::fopen(name.c_str(), mode));
 }
 
+const char* const AGPS_OPEN_FAILURE = "Could not open output AGPS File";
+const char* const MEASUREMENT_OPEN_FAILURE = "Could not open output measurement file";
+
+// An ephemeris output that cannot be opened is not a failure: the run goes on without it.
+void reportEphemerisOutput()
+{
+    std::fputs("Could not open the ephemeris output file\n", stderr);
+    std::fflush(stderr);
+}
+
+// Opening an output for writing truncates it or creates it, which must wait until the inputs are
+// read. Until then a regular file, or a name that does not exist yet, is only tried without
+// changing anything: an existing file is opened to append and closed (nothing written), a new
+// one is created and removed again; pending is set and openRunOutputs opens it. Anything else (a
+// device, a FIFO) has no content to lose and is opened for writing at once: a FIFO's reader
+// would take the end of a trial for the end of the data. False when the name cannot be opened.
+bool prepareOutput(const std::string& name, FilePtr& file, bool& pending)
+{
+    if (name.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    const bool isNew = st.type() == fs::file_type::not_found;
+    if (!isNew && !ec && !fs::is_regular_file(st)) {
+        file = openFile(name, "w");
+        return static_cast<bool>(file);
+    }
+    FilePtr trial = openFile(name, "a");
+    if (!trial) {
+        return false;
+    }
+    trial.reset();
+    if (isNew) {
+        // Through a link to a file not yet written, the trial created the link's target.
+        std::error_code removeEc;
+        const fs::path created = followLinks(name, removeEc);
+        if (!removeEc) {
+            fs::remove(created, removeEc);
+        }
+    }
+    pending = true;
+    return true;
+}
+
 // Flush and close one output; a failed flush or close or an error flag means data was lost.
 void closeOutput(FilePtr& f, const std::string& name)
 {
@@ -143,10 +189,8 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     checkDistinctFiles(s, settingsFile);
     checkRegularInputs(s);
     if (!s.ephcsvFile.empty()) {
-        files.ephemerisOut = openFile(s.ephcsvFile, "w");
-        if (!files.ephemerisOut) {
-            std::fputs("Could not open the ephemeris output file\n", stderr);
-            std::fflush(stderr);
+        if (!prepareOutput(s.ephcsvFile, files.ephemerisOut, files.ephemerisOutPending)) {
+            reportEphemerisOutput();
         }
     }
     if (!s.Ephemeris_File.empty()) {
@@ -156,21 +200,44 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
         }
     }
     if (!s.AGPSFile.empty()) {
-        files.agpsOut = openFile(s.AGPSFile, "w");
-        if (!files.agpsOut) {
-            throw PelmorException(8, "Could not open output AGPS File");
+        if (!prepareOutput(s.AGPSFile, files.agpsOut, files.agpsOutPending)) {
+            throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (!s.csvFile.empty()) {
-        files.measurementOut = openFile(s.csvFile, "w");
-        if (!files.measurementOut) {
-            throw PelmorException(8, "Could not open output measurement file");
+        if (!prepareOutput(s.csvFile, files.measurementOut, files.measurementOutPending)) {
+            throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
     if (!s.Source_NMEA_file.empty()) {
         files.trajectory = openFile(s.Source_NMEA_file, "r");
         if (!files.trajectory) {
             throw PelmorException(8, "Could not open input trajectory file");
+        }
+    }
+}
+
+void openRunOutputs(const ScenarioSettings& s, RunFiles& files)
+{
+    if (files.ephemerisOutPending) {
+        files.ephemerisOutPending = false;
+        files.ephemerisOut = openFile(s.ephcsvFile, "w");
+        if (!files.ephemerisOut) {
+            reportEphemerisOutput();
+        }
+    }
+    if (files.agpsOutPending) {
+        files.agpsOutPending = false;
+        files.agpsOut = openFile(s.AGPSFile, "w");
+        if (!files.agpsOut) {
+            throw PelmorException(8, AGPS_OPEN_FAILURE);
+        }
+    }
+    if (files.measurementOutPending) {
+        files.measurementOutPending = false;
+        files.measurementOut = openFile(s.csvFile, "w");
+        if (!files.measurementOut) {
+            throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
 }

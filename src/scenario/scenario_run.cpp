@@ -275,6 +275,10 @@ void ScenarioRun::setUp()
         ephemerisReference_ = Tow(0, 0.0);
     }
     registerNavigationData();
+    // Every input is read and judged above (the track and its date, the almanac, the ephemeris
+    // file): only now are the outputs opened, which truncates them, so a run refused for its
+    // inputs leaves earlier results as they were.
+    openRunOutputs(settings_, files_);
     writeHeaders();
     checkRunOutputs(settings_, files_);
 }
@@ -425,6 +429,9 @@ void ScenarioRun::runEpochs()
 
 void runScenario(std::string settingsFile)
 {
+    // Set-up order: the settings are read and checked; the named files are checked in the fixed
+    // order of openRunFiles (inputs opened, outputs only tried); the track, the almanac and the
+    // ephemeris file are read (setUp); then the outputs are opened and their headers written.
     const ScenarioSettings settings = readSettingsFile(settingsFile);
     checkScenarioSettings(settings);
     RunFiles files;

@@ -222,8 +222,10 @@ TEST_F(PelmorGo, OutputSharingAFileIsRefusedForEveryPair)
     }
 }
 
-TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)
+TEST_F(PelmorGo, OutputsCheckedBeforeALaterFailureAreNotCreated)
 {
+    // The ephemeris and AGPS outputs were opened, and so created or truncated, before the
+    // measurement output failed; now they are only tried until every check and input passed.
     const std::string alm = touch("almanac.txt");
     const std::string settings = writeSettings(
         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nephcsvFile = " + path("e.csv")
@@ -232,9 +234,8 @@ TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)
     std::string text;
     EXPECT_EQ(run(settings, &line, &text), 8);
     EXPECT_EQ(text, "Could not open output measurement file");
-    EXPECT_TRUE(fs::exists(path("e.csv")));
-    EXPECT_TRUE(fs::exists(path("a.csv")));
-    EXPECT_EQ(fs::file_size(path("a.csv")), 0u);
+    EXPECT_FALSE(fs::exists(path("e.csv")));
+    EXPECT_FALSE(fs::exists(path("a.csv")));
 }
 
 TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
