@@ -52,9 +52,9 @@ void openRunFiles(const ScenarioSettings& settings,
                   RunFiles& files,
                   const std::string& settingsFile);
 
-/// Opens the pending outputs for writing, in the order ephemeris, AGPS, measurement, with the
-/// texts of openRunFiles (an output that could be tried but fails now is a race with another
-/// program). Call it once the run's inputs are read and judged.
+/// Opens the pending outputs for writing, in the order ephemeris, AGPS, measurement, failing as
+/// openRunFiles does (only when another program changed the path since its trial). Call it once
+/// the run's inputs are read and judged.
 void openRunOutputs(const ScenarioSettings& settings, RunFiles& files);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
