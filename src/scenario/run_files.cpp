@@ -4,11 +4,8 @@
 
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
-#include "signal/nav_words.h"
-#include "time/tow.h"
 
-#include <cmath>
-#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -94,96 +91,6 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
     }
 }
 
-// A value such as "nan" or "1e999" reads as a number that is not finite; it would fill every
-// row with NaN instead of failing. (The coefficient lists cannot read one.)
-void checkFiniteNumbers(const ScenarioSettings& s)
-{
-    const std::pair<const char*, const double*> values[] = {
-        {"Latitude_in_deg",       &s.lla[0]               },
-        {"Longitude_in_deg",      &s.lla[1]               },
-        {"Altitude_in_m",         &s.lla[2]               },
-        {"GPS_Start_Time_in_sec", &s.GPS_Start_Time_in_sec},
-        {"Mask_in_deg",           &s.Mask_in_deg          },
-        {"dopplerWindow",         &s.dopplerWindow        },
-    };
-    for (const auto& v : values) {
-        if (!std::isfinite(*v.second)) {
-            throw PelmorException(8, std::string(v.first) + " is not a finite number");
-        }
-    }
-    // The start week travels as a signed 16-bit week, 32767 meaning "not set".
-    if (s.Static && (s.GPS_Week < 0 || s.GPS_Week > 32766)) {
-        throw PelmorException(8, "GPS_Week must be 0 to 32766");
-    }
-}
-
-// A static run builds its epoch times from GPS_Week and double seconds: the whole seconds go
-// through a 32-bit value, which would saturate, and the week carried from them must stay a real
-// week (32767 marks a time that is not set, and the 16-bit week would wrap beyond it).
-bool fitsRunTime(int week, double seconds)
-{
-    if (!(seconds > -2147483649.0 && seconds < 2147483648.0)) {
-        return false;
-    }
-    const Tow t(static_cast<std::int16_t>(0), seconds);
-    const int carried = week + t.getWeek();
-    return carried >= 0 && carried <= 32766;
-}
-
-void checkStaticTimes(const ScenarioSettings& s)
-{
-    if (!s.Static) {
-        return;
-    }
-    const char* const range =
-        " must lie within 2^31 s of the start of GPS_Week and within GPS weeks 0 to 32766";
-    if (!fitsRunTime(s.GPS_Week, s.GPS_Start_Time_in_sec)) {
-        throw PelmorException(8, std::string("GPS_Start_Time_in_sec") + range);
-    }
-    if (s.Duration_in_sec > 0
-        && !fitsRunTime(s.GPS_Week,
-                        s.GPS_Start_Time_in_sec + static_cast<double>(s.Duration_in_sec))) {
-        throw PelmorException(
-            8, std::string("Duration_in_sec: the end of the run (GPS_Start_Time_in_sec plus "
-                           "Duration_in_sec)")
-                   + range);
-    }
-}
-
-// Subframe 4 page 18 carries each coefficient in 8 signed bits at its own scale; a value beyond
-// them would be broadcast wrapped while the ranges use it as it is. The test rounds as the page
-// encoder does, so exactly the values that would wrap are refused.
-void checkIonoCoefficients(const ScenarioSettings& s)
-{
-    struct Field
-    {
-        const char* key;
-        const double* values;
-        int scaleExp[4];
-    };
-    const Field fields[] = {
-        {"iono_params_alpha", s.iono_params_alpha, {-30, -27, -24, -24}},
-        {"iono_params_beta",  s.iono_params_beta,  {11, 14, 16, 16}    },
-    };
-    for (const Field& f : fields) {
-        for (int k = 0; k < 4; ++k) {
-            const double scaled = std::ldexp(f.values[k], -f.scaleExp[k]);
-            // Far outside 8 bits (or not a number): refused before the encoder's 32-bit cut.
-            bool fits = std::fabs(scaled) < 256.0;
-            if (fits) {
-                const auto n = static_cast<std::int32_t>(toBroadcastBits(scaled));
-                fits = n >= -128 && n <= 127;
-            }
-            if (!fits) {
-                throw PelmorException(8, std::string(f.key) + "[" + std::to_string(k)
-                                             + "] does not fit its navigation-message field "
-                                               "(-128 to 127 times 2^"
-                                             + std::to_string(f.scaleExp[k]) + ")");
-            }
-        }
-    }
-}
-
 // The inputs must be regular files: a folder opens on some systems and then fails at its first
 // read, which the readers would take for the end of the file.
 void checkRegularInputs(const ScenarioSettings& s)
@@ -199,6 +106,51 @@ FilePtr openFile(const std::string& name, const char* mode)
         return FilePtr();
     }
     return FilePtr(std::fopen(name.c_str(), mode));
+}
+
+const char* const AGPS_OPEN_FAILURE = "Could not open output AGPS File";
+const char* const MEASUREMENT_OPEN_FAILURE = "Could not open output measurement file";
+
+// An ephemeris output that cannot be opened is not a failure: the run goes on without it.
+void reportEphemerisOutput()
+{
+    std::fputs("Could not open the ephemeris output file\n", stderr);
+    std::fflush(stderr);
+}
+
+// Opening an output for writing truncates it or creates it, which must wait until the inputs are
+// read. Until then a regular file, or a name that does not exist yet, is only tried without
+// changing anything: an existing file is opened to append and closed (nothing written), a new
+// one is created and removed again; pending is set and openRunOutputs opens it. Anything else (a
+// device, a FIFO) has no content to lose and is opened for writing at once: a FIFO's reader
+// would take the end of a trial for the end of the data. False when the name cannot be opened.
+bool prepareOutput(const std::string& name, FilePtr& file, bool& pending)
+{
+    if (name.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    const bool isNew = st.type() == fs::file_type::not_found;
+    if (!isNew && !ec && !fs::is_regular_file(st)) {
+        file = openFile(name, "w");
+        return static_cast<bool>(file);
+    }
+    FilePtr trial = openFile(name, "a");
+    if (!trial) {
+        return false;
+    }
+    trial.reset();
+    if (isNew) {
+        // Through a link to a file not yet written, the trial created the link's target.
+        std::error_code removeEc;
+        const fs::path created = followLinks(name, removeEc);
+        if (!removeEc) {
+            fs::remove(created, removeEc);
+        }
+    }
+    pending = true;
+    return true;
 }
 
 // Flush and close one output; a failed flush or close or an error flag means data was lost.
@@ -226,12 +178,6 @@ void checkOutput(const FilePtr& f, const std::string& name)
 
 void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string& settingsFile)
 {
-    if (s.outputRngDataIntvlMs < 1) {
-        throw PelmorException(8, "outputRngDataIntvlMs must be at least 1 ms");
-    }
-    checkFiniteNumbers(s);
-    checkStaticTimes(s);
-    checkIonoCoefficients(s);
     if (s.Almanac_File.empty()) {
         throw PelmorException(8, " Error: Pelmor requires input an almanac file");
     }
@@ -243,10 +189,8 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     checkDistinctFiles(s, settingsFile);
     checkRegularInputs(s);
     if (!s.ephcsvFile.empty()) {
-        files.ephemerisOut = openFile(s.ephcsvFile, "w");
-        if (!files.ephemerisOut) {
-            std::fputs("Could not open the ephemeris output file\n", stderr);
-            std::fflush(stderr);
+        if (!prepareOutput(s.ephcsvFile, files.ephemerisOut, files.ephemerisOutPending)) {
+            reportEphemerisOutput();
         }
     }
     if (!s.Ephemeris_File.empty()) {
@@ -256,21 +200,44 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
         }
     }
     if (!s.AGPSFile.empty()) {
-        files.agpsOut = openFile(s.AGPSFile, "w");
-        if (!files.agpsOut) {
-            throw PelmorException(8, "Could not open output AGPS File");
+        if (!prepareOutput(s.AGPSFile, files.agpsOut, files.agpsOutPending)) {
+            throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (!s.csvFile.empty()) {
-        files.measurementOut = openFile(s.csvFile, "w");
-        if (!files.measurementOut) {
-            throw PelmorException(8, "Could not open output measurement file");
+        if (!prepareOutput(s.csvFile, files.measurementOut, files.measurementOutPending)) {
+            throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
     if (!s.Source_NMEA_file.empty()) {
         files.trajectory = openFile(s.Source_NMEA_file, "r");
         if (!files.trajectory) {
             throw PelmorException(8, "Could not open input trajectory file");
+        }
+    }
+}
+
+void openRunOutputs(const ScenarioSettings& s, RunFiles& files)
+{
+    if (files.ephemerisOutPending) {
+        files.ephemerisOutPending = false;
+        files.ephemerisOut = openFile(s.ephcsvFile, "w");
+        if (!files.ephemerisOut) {
+            reportEphemerisOutput();
+        }
+    }
+    if (files.agpsOutPending) {
+        files.agpsOutPending = false;
+        files.agpsOut = openFile(s.AGPSFile, "w");
+        if (!files.agpsOut) {
+            throw PelmorException(8, AGPS_OPEN_FAILURE);
+        }
+    }
+    if (files.measurementOutPending) {
+        files.measurementOutPending = false;
+        files.measurementOut = openFile(s.csvFile, "w");
+        if (!files.measurementOut) {
+            throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
 }

@@ -33,18 +33,29 @@ struct RunFiles
     FilePtr agpsOut;
     FilePtr measurementOut;
     FilePtr trajectory;  ///< checked only; the NMEA reader opens the file again by name
+    /// Outputs that openRunFiles found writable and left for openRunOutputs to open.
+    bool ephemerisOutPending = false;
+    bool agpsOutPending = false;
+    bool measurementOutPending = false;
 };
 
-/// Checks the settings and opens the named files in the order almanac, ephemeris output,
-/// ephemeris input, AGPS output, measurement output, trajectory; throws PelmorException on the
-/// first that fails (an ephemeris output that cannot be opened is only reported on stderr).
-/// Before any output is opened it refuses (code 8) an output that is settingsFile (the path of
-/// the settings file read), an input or another output, an input that is not a regular file, an
-/// ionosphere coefficient its navigation-message field cannot carry, and static start and end
-/// times that the run's time values cannot hold.
+/// Checks the named files in the order almanac, ephemeris output, ephemeris input, AGPS output,
+/// measurement output, trajectory, and throws PelmorException(8) on the first that cannot be
+/// opened (an ephemeris output that cannot be opened is only reported on stderr). The inputs are
+/// opened; an output that is a regular file or does not exist yet is only tried without being
+/// changed (opening it for writing would truncate it, which waits until the inputs are read) and
+/// left pending for openRunOutputs; any other output (a device, a FIFO) is opened now. Before
+/// that it refuses (code 8) an output that is settingsFile (the path of the settings file read),
+/// an input or another output, and an input that is not a regular file. The settings themselves
+/// are checked before (checkScenarioSettings).
 void openRunFiles(const ScenarioSettings& settings,
                   RunFiles& files,
                   const std::string& settingsFile);
+
+/// Opens the pending outputs for writing, in the order ephemeris, AGPS, measurement, failing as
+/// openRunFiles does (only when another program changed the path since its trial). Call it once
+/// the run's inputs are read and judged.
+void openRunOutputs(const ScenarioSettings& settings, RunFiles& files);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
 /// flag is set: a write that failed earlier (a full disk) ends the run without waiting for the

@@ -17,6 +17,7 @@
 #include "scenario/range_model.h"
 #include "scenario/run_files.h"
 #include "scenario/scenario_settings.h"
+#include "scenario/settings_checks.h"
 #include "scenario/yuma_reader.h"
 #include "signal/measurement_generator.h"
 #include "signal/nav_data.h"
@@ -274,6 +275,10 @@ void ScenarioRun::setUp()
         ephemerisReference_ = Tow(0, 0.0);
     }
     registerNavigationData();
+    // Every input is read and judged above (the track and its date, the almanac, the ephemeris
+    // file): only now are the outputs opened, which truncates them, so a run refused for its
+    // inputs leaves earlier results as they were.
+    openRunOutputs(settings_, files_);
     writeHeaders();
     checkRunOutputs(settings_, files_);
 }
@@ -424,7 +429,11 @@ void ScenarioRun::runEpochs()
 
 void runScenario(std::string settingsFile)
 {
+    // Set-up order: the settings are read and checked; the named files are checked in the fixed
+    // order of openRunFiles (inputs opened, outputs only tried); the track, the almanac and the
+    // ephemeris file are read (setUp); then the outputs are opened and their headers written.
     const ScenarioSettings settings = readSettingsFile(settingsFile);
+    checkScenarioSettings(settings);
     RunFiles files;
     {
         openRunFiles(settings, files, settingsFile);

@@ -5,12 +5,9 @@
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
+#include "scenario/settings_checks.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace pelmor {
 
@@ -45,72 +42,34 @@ const char* const KEY_CODE_PHASE_WINDOW = "codePhaseWindow";
 
 const char* const DEFAULT_VERSION = "Qmt default";
 
-// atoi's reading (blanks, sign, digits up to the first other character), saturated instead of
-// undefined when the number does not fit.
-int toInt(const std::string& s)
-{
-    errno = 0;
-    const long v = std::strtol(s.c_str(), nullptr, 10);
-    if (v > INT_MAX) {
-        return INT_MAX;
-    }
-    if (v < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
-}
-
-// atof's reading; strtod gives +-HUGE_VAL where atof's result would be undefined.
-double toDouble(const std::string& s)
-{
-    return std::strtod(s.c_str(), nullptr);
-}
-
-// Up to four blank-separated numbers; reading stops at the first that cannot be read, leaving
-// that element and the later ones as they were.
-void readCoefficients(const std::string& s, double out[4])
-{
-    std::istringstream in(s);
-    // An exception inside an extraction (an exhausted allocation) leaves as itself instead of
-    // only setting badbit, which would read as the end of the list.
-    in.exceptions(std::ios::badbit);
-    for (int k = 0; k < 4; ++k) {
-        double v = 0.0;
-        if (!(in >> v)) {
-            return;
-        }
-        out[k] = v;
-    }
-}
-
 void applySetting(ScenarioSettings& st, double lla[3], const std::string& key, const std::string& v)
 {
     if (key == KEY_STATIC) {
-        st.Static = toInt(v) != 0;
+        st.Static = readIntegerSetting(key, v) != 0;
     } else if (key == KEY_LATITUDE) {
-        lla[0] = toDouble(v);
+        lla[0] = readRealSetting(key, v);
     } else if (key == KEY_LONGITUDE) {
-        lla[1] = toDouble(v);
+        lla[1] = readRealSetting(key, v);
     } else if (key == KEY_ALTITUDE) {
-        lla[2] = toDouble(v);
+        lla[2] = readRealSetting(key, v);
     } else if (key == KEY_GPS_WEEK) {
-        st.GPS_Week = toInt(v);
+        st.GPS_Week = readIntegerSetting(key, v);
     } else if (key == KEY_START_TIME) {
-        st.GPS_Start_Time_in_sec = toDouble(v);
+        st.GPS_Start_Time_in_sec = readRealSetting(key, v);
     } else if (key == KEY_DURATION) {
-        st.Duration_in_sec = toInt(v);
+        st.Duration_in_sec = readIntegerSetting(key, v);
     } else if (key == KEY_NMEA_FILE) {
         st.Source_NMEA_file = v;
     } else if (key == KEY_SIM_DAY) {
-        st.Simulation_Day = toInt(v);
+        st.Simulation_Day = readIntegerSetting(key, v);
     } else if (key == KEY_SIM_MON) {
-        st.Simulation_Mon = toInt(v);
+        st.Simulation_Mon = readIntegerSetting(key, v);
     } else if (key == KEY_SIM_YEAR) {
-        st.Simulation_Year = toInt(v);
+        st.Simulation_Year = readIntegerSetting(key, v);
     } else if (key == KEY_ALMANAC_FILE) {
         st.Almanac_File = v;
     } else if (key == KEY_MASK) {
-        st.Mask_in_deg = toDouble(v);
+        st.Mask_in_deg = readRealSetting(key, v);
     } else if (key == KEY_CSV_FILE) {
         st.csvFile = v;
     } else if (key == KEY_TITLE) {
@@ -118,13 +77,13 @@ void applySetting(ScenarioSettings& st, double lla[3], const std::string& key, c
     } else if (key == KEY_EPH_CSV_FILE) {
         st.ephcsvFile = v;
     } else if (key == KEY_INTERVAL) {
-        st.outputRngDataIntvlMs = toInt(v);
+        st.outputRngDataIntvlMs = readIntegerSetting(key, v);
     } else if (key == KEY_DO_TROPO) {
-        st.doTropo = toInt(v) != 0;
+        st.doTropo = readIntegerSetting(key, v) != 0;
     } else if (key == KEY_ALPHA) {
-        readCoefficients(v, st.iono_params_alpha);
+        readCoefficientSetting(key, v, st.iono_params_alpha);
     } else if (key == KEY_BETA) {
-        readCoefficients(v, st.iono_params_beta);
+        readCoefficientSetting(key, v, st.iono_params_beta);
     } else if (key == KEY_EPHEMERIS_FILE) {
         st.Ephemeris_File = v;
     } else if (key == KEY_AGPS_FILE) {
@@ -132,9 +91,9 @@ void applySetting(ScenarioSettings& st, double lla[3], const std::string& key, c
     } else if (key == KEY_VERSION) {
         st.Version = v;
     } else if (key == KEY_DOPPLER_WINDOW) {
-        st.dopplerWindow = toDouble(v);
+        st.dopplerWindow = readRealSetting(key, v);
     } else if (key == KEY_CODE_PHASE_WINDOW) {
-        st.codePhaseWindow = toInt(v);
+        st.codePhaseWindow = readIntegerSetting(key, v);
     }
 }
 
@@ -181,14 +140,19 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string line;
     std::string key;
     std::string value;
-    bool firstLine = true;
+    long lineNumber = 0;
     while (readInputLine(in, line, name)) {
-        if (firstLine) {
+        if (++lineNumber == 1) {
             skipUtf8Bom(line);
-            firstLine = false;
         }
-        // A carriage return before the line feed is part of the line end.
-        if (!in.eof() && !line.empty() && line.back() == '\r') {
+        // A NUL byte cuts a name or number short wherever the text reaches C: not a text file.
+        if (line.find('\0') != std::string::npos) {
+            throw PelmorException(
+                8, "Line " + std::to_string(lineNumber) + " of the settings file holds a NUL byte");
+        }
+        // A carriage return before the line feed, or at the end of the last line, is part of the
+        // line end.
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         parseKeyValueLine(line, key, value);

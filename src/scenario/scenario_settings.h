@@ -35,10 +35,13 @@ struct ScenarioSettings
     std::string Version;
 };
 
-/// Reads a settings file. Throws PelmorException(8, "Error attempting to open file.") when it
-/// cannot be opened, and PelmorException(8, "Could not read <name>") when it is not a regular
-/// file or a read fails; malformed lines and unknown keys are skipped. A UTF-8 byte-order mark
-/// at the start of the file is skipped.
+/// Reads a settings file. Lines without "=" or with an empty key or value, and unknown keys, are
+/// skipped; a key given twice takes its later value. A UTF-8 byte-order mark at the start of the
+/// file is skipped; a carriage return at the end of a line belongs to the line end. Numbers are
+/// read by the rules of settings_checks.h. Throws PelmorException 8: "Error attempting to open
+/// file." when it cannot be opened; "Could not read <name>" when it is not a regular file or a
+/// read fails; a text naming the line for a NUL byte, and one naming key and value for a number
+/// that does not follow its rule.
 ScenarioSettings readSettingsFile(const std::string& name);
 
 /// Splits one line into trimmed key and value at the first "=" after cutting any "!" comment;

@@ -28,6 +28,13 @@ struct BitField
     std::uint32_t toWord() const { return value & 0x3FFFFFFFu; }
 };
 
+/// Subframe 4 page 18 carries each Klobuchar coefficient in IONO_FIELD_BITS signed bits in units
+/// of 2^exponent (IS-GPS-200 Table 20-X): alpha0..3 [s, s/semicircle^n], beta0..3 [s,
+/// s/semicircle^n]. The page encoder and the settings check both take the scales from here.
+constexpr std::uint32_t IONO_FIELD_BITS = 8;
+constexpr int IONO_ALPHA_SCALE_EXP[4] = {-30, -27, -24, -24};
+constexpr int IONO_BETA_SCALE_EXP[4] = {11, 14, 16, 16};
+
 /// Message parameters not taken from ephemerides or almanacs.
 struct NavParams
 {

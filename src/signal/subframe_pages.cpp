@@ -129,12 +129,14 @@ BitField scaledField(double value, int scaleExp, std::uint32_t width)
 void ionoUtcWords(const NavParams& p, BitField words[8])
 {
     const std::uint32_t a0 = toBroadcastBits(std::ldexp(static_cast<double>(p.A0), 30));
-    words[0] =
-        pageHead(SVID_IONO_UTC) + scaledField(p.alpha[0], -30, 8) + scaledField(p.alpha[1], -27, 8);
-    words[1] = scaledField(p.alpha[2], -24, 8) + scaledField(p.alpha[3], -24, 8)
-               + scaledField(p.beta[0], 11, 8);
-    words[2] = scaledField(p.beta[1], 14, 8) + scaledField(p.beta[2], 16, 8)
-               + scaledField(p.beta[3], 16, 8);
+    BitField fields[8];
+    for (int k = 0; k < 4; ++k) {
+        fields[k] = scaledField(p.alpha[k], IONO_ALPHA_SCALE_EXP[k], IONO_FIELD_BITS);
+        fields[4 + k] = scaledField(p.beta[k], IONO_BETA_SCALE_EXP[k], IONO_FIELD_BITS);
+    }
+    words[0] = pageHead(SVID_IONO_UTC) + fields[0] + fields[1];
+    words[1] = fields[2] + fields[3] + fields[4];
+    words[2] = fields[5] + fields[6] + fields[7];
     words[3] = scaledField(static_cast<double>(p.A1), -50, 24);
     words[4] = BitField(a0 >> 8, 24);
     words[5] = BitField(a0, 8) + BitField(p.tot, 8) + BitField(p.WNt, 8);

@@ -97,10 +97,10 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
          "outputRngDataIntvlMs must be at least 1 ms"                                                                                                                       },
         {"latitude_not_a_number",
          "outputRngDataIntvlMs = 100\nLatitude_in_deg = nan\nAlmanac_File = " + alm + "\n",         8,
-         "Latitude_in_deg is not a finite number"                                                                                                                           },
+         "Latitude_in_deg: \"nan\" is not a decimal number"                                                                                                                 },
         {"start_time_overflows",
          "outputRngDataIntvlMs = 100\nGPS_Start_Time_in_sec = 1e999\nAlmanac_File = " + alm + "\n",
-         8,                                                                                            "GPS_Start_Time_in_sec is not a finite number"                       },
+         8,                                                                                            "GPS_Start_Time_in_sec: \"1e999\" is beyond the range of a double"   },
         {"week_beyond_16_bits",
          "Static = 1\noutputRngDataIntvlMs = 100\nGPS_Week = 40000\nAlmanac_File = " + alm + "\n",
          8,                                                                                            "GPS_Week must be 0 to 32766"                                        },
@@ -121,7 +121,7 @@ TEST_F(PelmorGo, SetUpFailuresInOrder)
          "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = " + bad + "\n",         8,
          "Could not open output measurement file"                                                                                                                           },
         {"trajectory_even_when_static",
-         "Static = 1\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
+         "Static = 1\nDuration_in_sec = 2\noutputRngDataIntvlMs = 100\nAlmanac_File = " + alm
              + "\nSource_NMEA_file = " + path("none.nmea") + "\n",
          8,                                                                                            "Could not open input trajectory file"                               },
         {"output_is_an_input",
@@ -222,8 +222,10 @@ TEST_F(PelmorGo, OutputSharingAFileIsRefusedForEveryPair)
     }
 }
 
-TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)
+TEST_F(PelmorGo, OutputsCheckedBeforeALaterFailureAreNotCreated)
 {
+    // The ephemeris and AGPS outputs were opened, and so created or truncated, before the
+    // measurement output failed; now they are only tried until every check and input passed.
     const std::string alm = touch("almanac.txt");
     const std::string settings = writeSettings(
         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nephcsvFile = " + path("e.csv")
@@ -232,9 +234,8 @@ TEST_F(PelmorGo, OutputsOpenedBeforeALaterFailureExist)
     std::string text;
     EXPECT_EQ(run(settings, &line, &text), 8);
     EXPECT_EQ(text, "Could not open output measurement file");
-    EXPECT_TRUE(fs::exists(path("e.csv")));
-    EXPECT_TRUE(fs::exists(path("a.csv")));
-    EXPECT_EQ(fs::file_size(path("a.csv")), 0u);
+    EXPECT_FALSE(fs::exists(path("e.csv")));
+    EXPECT_FALSE(fs::exists(path("a.csv")));
 }
 
 TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
@@ -254,8 +255,9 @@ TEST_F(PelmorGo, LongTextIsCutAt255AndClearedByNextRun)
     EXPECT_EQ(text, "Error attempting to open file.");
 }
 
-TEST_F(PelmorGo, NulInOutputNameCannotBeOpened)
+TEST_F(PelmorGo, NulInOutputNameRefusesTheSettings)
 {
+    // The name was cut at the NUL where it reached fopen: a run would write "m.csv".
     const std::string alm = touch("almanac.txt");
     std::string settings = "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\ncsvFile = ";
     settings += path("m.csv");
@@ -263,7 +265,7 @@ TEST_F(PelmorGo, NulInOutputNameCannotBeOpened)
     std::string line;
     std::string text;
     EXPECT_EQ(run(writeSettings(settings), &line, &text), 8);
-    EXPECT_EQ(text, "Could not open output measurement file");
+    EXPECT_EQ(text, "Line 3 of the settings file holds a NUL byte");
     EXPECT_FALSE(fs::exists(path("m.csv")));
 }
 

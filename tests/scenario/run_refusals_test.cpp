@@ -1,9 +1,9 @@
 // What the run refuses before it writes: outputs that are the settings file, inputs that cannot
 // be read, an ephemeris file without rows, ionosphere coefficients the message cannot carry and
-// static times the run's time values cannot hold.
+// static times the run's time values cannot hold; and the earlier outputs that every refusal
+// leaves as they were.
 // SPDX-License-Identifier: MIT
 #include "scenario/pelmor_exception.h"
-#include "scenario/run_files.h"
 #include "scenario/scenario_run.h"
 #include "scenario/scenario_settings.h"
 #include "scenario_test_files.h"
@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,23 +123,21 @@ TEST_F(RunRefusals, InputThatCannotBeRead)
         const char* key;  // null: the run is given the unreadable path as its settings file
         std::string unreadable;
         bool isStatic;
-        bool outputsOpened;  // a failed read, not a refused path: the outputs exist, empty
     };
+    // No output is created: a failed read left both empty, opened before the inputs were read.
     const Case cases[] = {
-        {"settings_folder",          nullptr,            folder,          true,  false},
-        {"almanac_folder",           "Almanac_File",     folder,          true,  false},
-        {"ephemeris_folder",         "Ephemeris_File",   folder,          true,  false},
-        {"trajectory_folder_static", "Source_NMEA_file", folder,          true,  false},
-        {"trajectory_folder",        "Source_NMEA_file", folder,          false, false},
-        {"settings_read_error",      nullptr,            READ_ERROR_FILE, true,  false},
-        {"almanac_read_error",       "Almanac_File",     READ_ERROR_FILE, true,  true },
-        {"ephemeris_read_error",     "Ephemeris_File",   READ_ERROR_FILE, true,  true },
-        {"trajectory_read_error",    "Source_NMEA_file", READ_ERROR_FILE, false, true },
+        {"settings_folder",          nullptr,            folder,          true },
+        {"almanac_folder",           "Almanac_File",     folder,          true },
+        {"ephemeris_folder",         "Ephemeris_File",   folder,          true },
+        {"trajectory_folder_static", "Source_NMEA_file", folder,          true },
+        {"trajectory_folder",        "Source_NMEA_file", folder,          false},
+        {"settings_read_error",      nullptr,            READ_ERROR_FILE, true },
+        {"almanac_read_error",       "Almanac_File",     READ_ERROR_FILE, true },
+        {"ephemeris_read_error",     "Ephemeris_File",   READ_ERROR_FILE, true },
+        {"trajectory_read_error",    "Source_NMEA_file", READ_ERROR_FILE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(path("m.csv"));
-        fs::remove(path("a.csv"));
         const std::string settings =
             c.key == nullptr ? c.unreadable
                              : write("s.txt", (c.isStatic ? STATIC_RUN : moving) + c.key + " = "
@@ -150,13 +146,8 @@ TEST_F(RunRefusals, InputThatCannotBeRead)
         const PelmorException e = refusalOf(settings);
         EXPECT_EQ(e.getCode(), 8);
         EXPECT_EQ(e.getText(), "Could not read " + c.unreadable);
-        if (c.outputsOpened) {
-            EXPECT_EQ(readAll(path("m.csv")), "");
-            EXPECT_EQ(readAll(path("a.csv")), "");
-        } else {
-            EXPECT_FALSE(fs::exists(path("m.csv")));
-            EXPECT_FALSE(fs::exists(path("a.csv")));
-        }
+        EXPECT_FALSE(fs::exists(path("m.csv")));
+        EXPECT_FALSE(fs::exists(path("a.csv")));
     }
 }
 
@@ -185,87 +176,107 @@ TEST_F(RunRefusals, EphemerisFileWithoutRows)
     }
 }
 
-// ---- Ionosphere coefficients beyond their page-18 fields ------------------------------------
+// ---- Earlier results survive a refused run --------------------------------------------------
 
-struct IonoFieldCase
+TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
 {
-    const char* key;
-    int index;
-    int scaleExp;  // the field is 8 signed bits in units of 2^scaleExp
-};
-
-const IonoFieldCase IONO_FIELDS[] = {
-    {"iono_params_alpha", 0, -30},
-    {"iono_params_alpha", 1, -27},
-    {"iono_params_alpha", 2, -24},
-    {"iono_params_alpha", 3, -24},
-    {"iono_params_beta",  0, 11 },
-    {"iono_params_beta",  1, 14 },
-    {"iono_params_beta",  2, 16 },
-    {"iono_params_beta",  3, 16 },
-};
-
-// The set-up checks alone: no output is named, the almanac is the only file opened.
-PelmorException setUpRefusal(const ScenarioSettings& s)
-{
-    try {
-        RunFiles files;
-        openRunFiles(s, files, "");
-    } catch (const PelmorException& e) {
-        return e;
+    // Each of these emptied all three outputs of the run before: they were opened, and so
+    // truncated, before the inputs were read.
+    const std::string outputs = "csvFile = " + path("m.csv") + "\nAGPSFile = " + path("a.csv")
+                                + "\nephcsvFile = " + path("e.csv") + "\n";
+    ASSERT_EQ(refusalOf(write("s.txt", STATIC_RUN + outputs)).getCode(), 0);
+    const std::vector<std::string> names = {"m.csv", "a.csv", "e.csv"};
+    std::vector<std::string> earlier;
+    for (const std::string& n : names) {
+        earlier.push_back(readAll(path(n)));
+        ASSERT_GT(earlier.back().size(), 100u) << n;
     }
-    return PelmorException(0, "no exception");
-}
 
-ScenarioSettings staticSettings()
-{
-    ScenarioSettings s;
-    s.Static = true;
-    s.GPS_Week = 2086;
-    s.GPS_Start_Time_in_sec = 504000.0;
-    s.Duration_in_sec = 3;
-    s.outputRngDataIntvlMs = 1000;
-    s.Almanac_File = ALMANAC_2086;
-    return s;
-}
-
-TEST(IonoCoefficientRange, EdgesOfEachField)
-{
-    // The encoder rounds halves away from zero: 127.5 units would be sent as 128, which wraps to
-    // -128; -128.5 as -129. The next doubles toward zero still round into the field.
-    for (const IonoFieldCase& f : IONO_FIELDS) {
-        const double unit = std::ldexp(1.0, f.scaleExp);
-        const struct
-        {
-            const char* name;
-            double value;
-            bool refused;
-        } values[] = {
-            {"largest_kept", std::nextafter(127.5, 0.0) * unit,          false},
-            {"smallest_refused",              127.5 * unit,                 true           },
-            {"most_negative_kept",              std::nextafter(-128.5,               0.0) * unit,false},
-            {"negative_refused",         -128.5 * unit,                             true                                          },
-            {"far_beyond",          1e6 * unit,  true},
-        };
-        for (const auto& v : values) {
-            SCOPED_TRACE(std::string(f.key) + "[" + std::to_string(f.index) + "] " + v.name);
-            ScenarioSettings s = staticSettings();
-            double* coeffs = std::string(f.key) == "iono_params_alpha" ? s.iono_params_alpha
-                                                                       : s.iono_params_beta;
-            coeffs[f.index] = v.value;
-            const PelmorException e = setUpRefusal(s);
-            if (!v.refused) {
-                EXPECT_EQ(e.getCode(), 0) << e.getText();
-                continue;
-            }
-            EXPECT_EQ(e.getCode(), 8);
-            EXPECT_EQ(e.getText(), std::string(f.key) + "[" + std::to_string(f.index)
-                                       + "] does not fit its navigation-message field (-128 to "
-                                         "127 times 2^"
-                                       + std::to_string(f.scaleExp) + ")");
+    const std::string badYuma =
+        write("bad.yuma", "******** Week 86 almanac for PRN-01 ********\nID:  one\nHealth:  000\n");
+    const std::string noEntries = write("none.yuma", "no almanac here\n");
+    const std::string badEph = write(
+        "bad_eph.csv",
+        "1,0,0,0,0,1,0,2796202,11184810,11184810,43690,0.000000,504000,0,-1.09139364213e-11,"
+        "-0.000250818440691,0.000000,0.000000,0.893749234051,0.000000,1.5,0.000000,5153.594238,"
+        "504000,0,27900,0.000000,-0.184814570474,0.000000,0.311484146133,0.000000,0.241508364598,"
+        "-2.47382553618e-09,0\n");
+    const std::string emptyEph = write("empty_eph.csv", "");
+    const std::string oneFix =
+        write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n");
+    const std::string moving =
+        "Static = 0\noutputRngDataIntvlMs = 1000\nAlmanac_File = " + ALMANAC_2086 + "\n";
+    const std::string dated =
+        moving + "Simulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n";
+    struct Case
+    {
+        const char* name;
+        std::string settings;  // the outputs follow, then `after`
+        std::string after;
+        int code;
+        std::string text;  // found in the failure text
+    };
+    const Case cases[] = {
+        {"settings_number",   STATIC_RUN + "Latitude_in_deg = 37,4275\n",        "",                                 8,
+         "Latitude_in_deg: \"37,4275\" is not a decimal number"                                                                                                                                        },
+        {"settings_nul_byte", STATIC_RUN + std::string("scenariotitle = a\0b\n", 20),                                "",                                          8,
+         "holds a NUL byte"},
+        {"static_run_too_short",                   STATIC_RUN + "Duration_in_sec = 1\n",                                               "",                           8,
+         "Duration_in_sec must be at least 2 s"                               },
+        {"almanac_value",                   STATIC_RUN + "Almanac_File = " + badYuma + "\n",                                                      "",                       5,           "Almanac_File"},
+        {"almanac_without_entries",                   STATIC_RUN + "Almanac_File = " + noEntries + "\n",                                            "",           5,
+         "Almanac_File"                                         },
+        {"ephemeris_file_empty",                   STATIC_RUN + "Ephemeris_File = " + emptyEph + "\n",                                               "",             5,
+         "Ephemeris_File holds no ephemeris"},
+        {"ephemeris_file_unreadable",                   STATIC_RUN + "Ephemeris_File = " + READ_ERROR_FILE + "\n",                                          "",
+         8, "Could not read " + READ_ERROR_FILE                                                                                                                                                                                             },
+        {"ephemeris_value",                   STATIC_RUN + "Ephemeris_File = " + badEph + "\n",                                                    "",                    5,
+         "Ephemeris_File"},
+        {"track_of_one_fix",                   dated + "Source_NMEA_file = " + oneFix + "\n",                                                   "",                      7,
+         "Not enough solution messages"                                                                                                                                                                                              },
+        {"track_unreadable",                   dated + "Source_NMEA_file = " + READ_ERROR_FILE + "\n",                                                   "",             8,
+         "Could not read " + READ_ERROR_FILE},
+        {"track_without_date",                   moving + "Source_NMEA_file = " + oneFix + "\n",                                                 "",                   8,
+         "Simulation_Mon"                                                                                                                                                                                                },
+ // An output that cannot be opened leaves the others as they were too.
+        {"agps_output_cannot_be_opened",                   STATIC_RUN,                                       "AGPSFile = " + path("none/a.csv") + "\n",                                             8,
+         "Could not open output AGPS File"},
+        {"measurement_output_cannot_be_opened",                   STATIC_RUN,
+         "csvFile = " + path("none/m.csv") + "\n",                                      8,                                                                                                                "Could not open output measurement file"                                                                                                              },
+        {"trajectory_cannot_be_opened",                   STATIC_RUN,
+         "Source_NMEA_file = " + path("none.nmea") + "\n",                                              8,
+         "Could not open input trajectory file"                                                                                              },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PelmorException e = refusalOf(write("s.txt", c.settings + outputs + c.after));
+        EXPECT_EQ(e.getCode(), c.code);
+        EXPECT_NE(e.getText().find(c.text), std::string::npos) << e.getText();
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            EXPECT_TRUE(readAll(path(names[k])) == earlier[k]) << names[k] << " changed";
         }
+        EXPECT_FALSE(fs::exists(path("none")));
     }
 }
+
+TEST_F(RunRefusals, OutputThroughALinkToNoFileIsTriedWithoutATrace)
+{
+    // Trying the output creates the link's target; a refused run removes it again and keeps the
+    // link, and the next run writes through it.
+    fs::create_symlink(path("target.csv"), path("link.csv"));
+    const std::string outputs = "csvFile = " + path("link.csv") + "\n";
+    const PelmorException e = refusalOf(
+        write("s.txt", STATIC_RUN + outputs + "Ephemeris_File = " + write("empty.csv", "") + "\n"));
+    EXPECT_EQ(e.getCode(), 5);
+    EXPECT_FALSE(fs::exists(path("target.csv")));
+    EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+
+    ASSERT_EQ(refusalOf(write("s.txt", STATIC_RUN + outputs)).getCode(), 0);
+    EXPECT_GT(readAll(path("target.csv")).size(), 100u);
+    EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+}
+
+// ---- Ionosphere coefficients beyond their page-18 fields ------------------------------------
 
 TEST_F(RunRefusals, IonoCoefficientBeyondItsFieldWritesNothing)
 {
@@ -280,61 +291,6 @@ TEST_F(RunRefusals, IonoCoefficientBeyondItsFieldWritesNothing)
 }
 
 // ---- Static start and end times beyond the run's time values --------------------------------
-
-TEST(StaticTimeRange, StartAndEndWithinWhatATimeHolds)
-{
-    const std::string startText =
-        "GPS_Start_Time_in_sec must lie within 2^31 s of the start of "
-        "GPS_Week and within GPS weeks 0 to 32766";
-    const std::string endText =
-        "Duration_in_sec: the end of the run (GPS_Start_Time_in_sec plus "
-        "Duration_in_sec) must lie within 2^31 s of the start of GPS_Week "
-        "and within GPS weeks 0 to 32766";
-    struct Case
-    {
-        const char* name;
-        bool isStatic;
-        int week;
-        double start;
-        int duration;
-        const std::string* refusal;  // null: accepted
-    };
-    const Case cases[] = {
-  // 3e9 s saturated the whole seconds at 2^31 - 1: rows dated 2088.
-        {"start_3e9",                  true,  2086,  3e9,           3,       &startText},
-        {"start_minus_3e9",            true,  2086,  -3e9,          3,       &startText},
-        {"start_2_pow_31",             true,  0,     2147483648.0,  0,       &startText},
-        {"start_last_whole_second",    true,  0,     2147483647.75, 0,       nullptr   },
-        {"start_most_negative",        true,  4000,  -2147483648.5, 0,       nullptr   },
-        {"start_beyond_most_negative", true,  4000,  -2147483649.0, 0,       &startText},
-        {"start_before_week_0",        true,  0,     -0.5,          0,       &startText},
-        {"start_into_week_0",          true,  1,     -604800.0,     0,       nullptr   },
-        {"start_into_marker_week",     true,  32766, 604800.0,      0,       &startText},
-        {"end_last_second_of_32766",   true,  32766, 604798.0,      1,       nullptr   },
-        {"end_into_marker_week",       true,  32766, 604799.0,      1,       &endText  },
-        {"end_last_whole_second",      true,  0,     2147483000.0,  647,     nullptr   },
-        {"end_2_pow_31",               true,  0,     2147483000.0,  648,     &endText  },
-        {"duration_saturated",         true,  2086,  504000.0,      INT_MAX, &endText  },
-        {"no_epochs_no_end",           true,  32766, 604799.0,      -5,      nullptr   },
- // A trajectory takes its times from the fixes; these keys are not used.
-        {"trajectory_ignores_them",    false, 0,     3e9,           INT_MAX, nullptr   },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScenarioSettings s = staticSettings();
-        s.Static = c.isStatic;
-        s.GPS_Week = c.week;
-        s.GPS_Start_Time_in_sec = c.start;
-        s.Duration_in_sec = c.duration;
-        const PelmorException e = setUpRefusal(s);
-        if (c.refusal == nullptr) {
-            EXPECT_EQ(e.getCode(), 0) << e.getText();
-        } else {
-            EXPECT_EQ(e.getCode(), 8);
-            EXPECT_EQ(e.getText(), *c.refusal);
-        }
-    }
-}
 
 TEST_F(RunRefusals, StartBeyondTheTimeValuesWritesNothing)
 {

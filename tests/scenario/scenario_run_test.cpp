@@ -99,11 +99,11 @@ TEST_F(ScenarioRunTest, RowCounts)
         std::size_t measurementRows;
         std::size_t agpsRows;
     };
+    // Runs of 1 s and shorter, which wrote no measurement row, are refused (TooShortStaticRuns).
     const Case cases[] = {
         {"ten_seconds_at_1s",   10, 1000, 11, 10},
-        {"one_epoch",           1,  1000, 0,  1 },
+        {"two_epochs_at_1s",    2,  1000, 3,  2 },
         {"two_epochs_at_100ms", 2,  100,  21, 2 },
-        {"no_epoch",            0,  1000, 0,  0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +115,27 @@ TEST_F(ScenarioRunTest, RowCounts)
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(std::atol(rows[i][0].c_str()),
                       504000000L + static_cast<long>(i) * c.intervalMs);
+        }
+    }
+}
+
+TEST_F(ScenarioRunTest, TooShortStaticRuns)
+{
+    // Each ended as a success: 1 s with one AGPS row and no measurement row, 0 and -5 s with
+    // headers only (the preamble said -5).
+    for (const char* duration : {"1", "0", "-5"}) {
+        SCOPED_TRACE(duration);
+        try {
+            run(std::string("Duration_in_sec = ") + duration + "\noutputRngDataIntvlMs = 1000\n");
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(),
+                      "Duration_in_sec must be at least 2 s, the shortest static run that writes "
+                      "measurement rows");
+        }
+        for (const char* f : {"m.csv", "a.csv", "e.csv"}) {
+            EXPECT_FALSE(fs::exists(path(f))) << f;
         }
     }
 }
@@ -151,8 +172,8 @@ TEST_F(ScenarioRunTest, HeadersCarryTheStartOfTheTrack)
                    "3,37.4275,-122.1697,   30,\"03-Jan-2020 20:00:00\",3,\"T\",\"V\"");
     expectPreamble("static_negative_fraction",
                    "Static = 1\nGPS_Week = 2086\nLatitude_in_deg = 0\nLongitude_in_deg = 0\n"
-                   "Altitude_in_m = 0\nGPS_Start_Time_in_sec = -0.5\nDuration_in_sec = 0\n",
-                   "3,  0,  0,    0,\"29-Dec-2019 00:00:00\",0,\"T\",\"V\"");
+                   "Altitude_in_m = 0\nGPS_Start_Time_in_sec = -0.5\nDuration_in_sec = 2\n",
+                   "3,  0,  0,    0,\"29-Dec-2019 00:00:00\",2,\"T\",\"V\"");
     expectPreamble("trajectory",
                    "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
                    "Source_NMEA_file = "
