@@ -95,8 +95,8 @@ protected:
         const std::string badYuma = write(
             "bad.yuma", "******** Week 86 almanac for PRN-01 ********\nID:  one\nHealth:  000\n");
         const std::string badEph = write("bad_eph.csv", HYPERBOLIC_EPHEMERIS);
-        const std::string oneFix = write(
-            "one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n");
+        const std::string oneFix =
+            write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n");
         const std::string track =
             "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\n"
             "Simulation_Day = 3\noutputRngDataIntvlMs = 1000\n";
@@ -115,11 +115,12 @@ protected:
                      "Static = 0\noutputRngDataIntvlMs = 1000\nSource_NMEA_file = " + oneFix + "\n"
                          + alm + outputs(),
                      8, "Simulation_Mon"});
-        c.push_back({"almanac_value",
-                     STATIC_RUN + shortRun + "Almanac_File = " + badYuma + "\n" + outputs(), 5,
-                     "Almanac_File"});
+        c.push_back(
+            {"almanac_value",
+             STATIC_RUN + shortRun + "Almanac_File = " + badYuma + "\n" + outputs(), 5,
+             "Almanac_File " + badYuma + ", entry of line 1: line 2 holds no number for ID"});
         c.push_back({"ephemeris_value", run + "Ephemeris_File = " + badEph + "\n" + outputs(), 5,
-                     "Ephemeris_File"});
+                     "Ephemeris_File " + badEph + ": line 3 has no usable orbit"});
         c.push_back({"too_few_fixes",
                      track + "Source_NMEA_file = " + oneFix + "\n" + alm + outputs(), 7,
                      "Not enough solution messages"});
