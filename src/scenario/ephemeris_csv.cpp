@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -32,9 +32,9 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file);
 /// Reads the rows of an ephemeris CSV file into a store (each through EphemerisStore::add, so a
 /// row the store refuses is dropped silently), every record stamped with week, its header
 /// seconds = toc and its IODE = the low 8 bits of its IODC. Lines before the first row that are
-/// blank, hold a double quote (the preamble line) or begin with "Sat ID" (the title line) are
-/// skipped, so a file of writeEphemerisBlock reads back; blank lines after them are skipped too.
-/// Every other line is a row: exactly 34 columns, each one number (see scanField; a whole value
+/// hold a double quote (the preamble line) or begin with "Sat ID" (the title line) are skipped,
+/// so a file of writeEphemerisBlock reads back; blank lines are skipped anywhere. Every other
+/// line is a row: exactly 34 columns, each one number (see scanField; a whole value
 /// in an integer column), read whole at any length. A row whose Sat ID is outside 1 to 32 is
 /// dropped like any PRN the store refuses. A UTF-8 byte-order mark before the first line is
 /// skipped. A null file gives an empty store; the file is not closed, and a failed read ends

@@ -105,7 +105,7 @@ bool isAngle(const std::string& value,
 // position with its height.
 bool isFix(const std::vector<std::string>& f)
 {
-    if (!isDigits(f[6], 0, f[6].size()) || std::atoi(f[6].c_str()) == 0) {
+    if (!isDigits(f[6], 0, f[6].size()) || f[6].find_first_not_of('0') == std::string::npos) {
         return false;
     }
     double height = 0.0;
@@ -306,7 +306,7 @@ void readNMEAFile(const std::string& name,
             skipUtf8Bom(line);
             firstLine = false;
         }
-        // A NUL byte is line noise (a receiver starting up), not a sentence.
+        // A NUL byte is line noise, not a sentence.
         if (line.empty() || line[0] != '$' || line.find('\0') != std::string::npos
             || !sentenceBody(line, body)) {
             continue;
