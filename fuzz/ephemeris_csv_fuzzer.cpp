@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.push_back('\0');
     std::FILE* in = size > 0 ? fmemopen(text.data(), size, "r") : nullptr;
     try {
-        const pelmor::EphemerisStore store = pelmor::readEphemerisFile(in, week);
+        const pelmor::EphemerisStore store = pelmor::readEphemerisFile(in, week, "fuzz.csv");
         char* out = nullptr;
         std::size_t outSize = 0;
         std::FILE* f = open_memstream(&out, &outSize);

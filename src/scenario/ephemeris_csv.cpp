@@ -5,12 +5,15 @@
 #include "records/csv_helpers.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace pelmor {
 
@@ -74,34 +77,53 @@ double wrappedMeanAnomaly(double M0)
     return x;
 }
 
-bool isBlank(const char* line)
+bool isBlank(const std::string& line)
 {
-    for (; *line != '\0'; ++line) {
-        if (std::isspace(static_cast<unsigned char>(*line)) == 0) {
+    for (char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
             return false;
         }
     }
     return true;
 }
 
-// An ephemeris row opens with its Sat ID as an integer and never holds a double quote; the
-// preamble line quotes its date, title and version, and the title line opens with "Sat ID".
-bool looksLikeRow(const char* line)
+std::string trimmed(const std::string& s)
 {
-    if (std::strchr(line, '"') != nullptr || isBlank(line)) {
-        return false;
+    std::string::size_type b = 0;
+    std::string::size_type e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
+        ++b;
     }
-    std::string rest(line);
-    const std::string first = nextCsvField(rest);
-    int prn = 0;
-    return scanField(first.c_str(), "%d", &prn) == ScanResult::CONVERTED;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
+        --e;
+    }
+    return s.substr(b, e - b);
 }
 
-// Whether a piece read with fgets ended its line (or the file).
-bool endsLine(const char* piece, std::FILE* file)
+// A line before the rows that is not one: blank, the preamble line (it quotes its date, title
+// and version; a row never holds a quote) or the title line.
+bool isHeaderLine(const std::string& line)
 {
-    const std::size_t n = std::strlen(piece);
-    return (n > 0 && piece[n - 1] == '\n') || std::feof(file) != 0;
+    if (isBlank(line) || line.find('"') != std::string::npos) {
+        return true;
+    }
+    std::string rest = line;
+    return trimmed(nextCsvField(rest)) == "Sat ID";
+}
+
+// The column titles, for the refusal texts.
+const std::vector<std::string>& columnTitles()
+{
+    static const std::vector<std::string> titles = [] {
+        std::string line = EPHEMERIS_TITLE_LINE;
+        line.pop_back();  // the line feed
+        std::vector<std::string> t;
+        while (!line.empty()) {
+            t.push_back(nextCsvField(line));
+        }
+        return t;
+    }();
+    return titles;
 }
 
 template <typename Bits>
@@ -111,110 +133,142 @@ std::uint8_t withBits(std::uint8_t flags, unsigned mask, unsigned shift, Bits va
     return static_cast<std::uint8_t>((flags & ~(mask << shift)) | v);
 }
 
-// The integer and floating values of one row, in the scan formats' own types, started from the
-// working record so that an empty column keeps the previous row's value.
-void parseRow(std::string line, EphemerisRecord& rec, int& satId)
+// The rows of one file, with its name and the line number for the refusal texts.
+class RowReader
 {
-    std::string fields[COLUMNS];
-    for (std::string& f : fields) {
-        f = nextCsvField(line);
+public:
+    RowReader(const std::string& name, int lineNumber) : name_(name), line_(lineNumber) {}
+
+    [[noreturn]] void refuse(const std::string& what) const
+    {
+        throw PelmorException(5, std::string(EPHEMERIS_FILE_TEXT) + " " + name_ + ": line "
+                                     + std::to_string(line_) + what);
     }
 
-    parseEphemerisField(fields[0], "%d", &satId);
-    // Column 2 (Sat Status) repeats the health of column 5.
-    int codesOnL2 = rec.flags & 1;
-    parseEphemerisField(fields[2], "%d", &codesOnL2);
-    unsigned ura = rec.URA;
-    parseEphemerisField(fields[3], "%u", &ura);
-    int health = healthOf(rec);
-    parseEphemerisField(fields[4], "%d", &health);
-    int iodc = rec.IODC;
-    parseEphemerisField(fields[5], "%d", &iodc);
-    int l2PData = (rec.flags >> 1) & 1;
-    parseEphemerisField(fields[6], "%d", &l2PData);
-    // Columns 8 to 11 hold the fixed reserved words.
-    parseEphemerisField(fields[11], "%f", &rec.Tgd);
-    int toc = static_cast<int>(rec.toc);
-    parseEphemerisField(fields[12], "%d", &toc);
-    parseEphemerisField(fields[13], "%f", &rec.af2);
-    parseEphemerisField(fields[14], "%f", &rec.af1);
-    parseEphemerisField(fields[15], "%f", &rec.af0);
-    parseEphemerisField(fields[16], "%f", &rec.Crs);
-    float deltaN = 0.0F;
-    const bool hasDeltaN = !isBlank(fields[17].c_str());
-    parseEphemerisField(fields[17], "%f", &deltaN);
-    double m0 = 0.0;
-    const bool hasM0 = !isBlank(fields[18].c_str());
-    parseEphemerisField(fields[18], "%lf", &m0);
-    parseEphemerisField(fields[19], "%f", &rec.Cuc);
-    parseEphemerisField(fields[20], "%lf", &rec.e);
-    parseEphemerisField(fields[21], "%f", &rec.Cus);
-    parseEphemerisField(fields[22], "%lf", &rec.sqrtA);
-    int toe = static_cast<int>(rec.toe);
-    parseEphemerisField(fields[23], "%d", &toe);
-    int fitFlag = rec.fitFlag;
-    parseEphemerisField(fields[24], "%d", &fitFlag);
-    // Column 26 holds the fixed AODO.
-    parseEphemerisField(fields[26], "%f", &rec.Cic);
-    double omega0 = 0.0;
-    const bool hasOmega0 = !isBlank(fields[27].c_str());
-    parseEphemerisField(fields[27], "%lf", &omega0);
-    parseEphemerisField(fields[28], "%f", &rec.Cis);
-    double i0 = 0.0;
-    const bool hasI0 = !isBlank(fields[29].c_str());
-    parseEphemerisField(fields[29], "%lf", &i0);
-    parseEphemerisField(fields[30], "%f", &rec.Crc);
-    double omega = 0.0;
-    const bool hasOmega = !isBlank(fields[31].c_str());
-    parseEphemerisField(fields[31], "%lf", &omega);
-    float omegaDot = 0.0F;
-    const bool hasOmegaDot = !isBlank(fields[32].c_str());
-    parseEphemerisField(fields[32], "%f", &omegaDot);
-    float idot = 0.0F;
-    const bool hasIdot = !isBlank(fields[33].c_str());
-    parseEphemerisField(fields[33], "%f", &idot);
+    // Every column must hold a number of its column's format.
+    void scan(const std::string& field, int column, const char* format, void* value) const
+    {
+        if (scanField(field.c_str(), format, value) != ScanResult::CONVERTED) {
+            refuse(", column " + std::to_string(column + 1) + " (" + columnTitles()[column]
+                   + ") is not a number");
+        }
+    }
 
-    // Outside 1 to 32 the low byte would file the row under another PRN (257 as 1); PRN 0 makes
-    // the store refuse it instead.
-    rec.header.prn = satId >= 1 && satId <= MAX_PRN ? static_cast<std::uint8_t>(satId) : 0;
-    rec.flags = withBits(rec.flags, 1U, 0U, codesOnL2);
-    rec.flags = withBits(rec.flags, 1U, 1U, l2PData);
-    rec.flags = withBits(rec.flags, 63U, 2U, health);
-    rec.URA = static_cast<std::uint8_t>(ura & 0xFFU);
-    rec.IODC = static_cast<std::int16_t>(iodc);
-    rec.IODE = static_cast<std::uint8_t>(static_cast<unsigned>(rec.IODC) & 0xFFU);
-    rec.toc = static_cast<std::uint32_t>(toc);
-    rec.header.seconds = rec.toc;
-    rec.toe = static_cast<std::uint32_t>(toe);
-    rec.fitFlag = static_cast<std::uint8_t>(static_cast<unsigned>(fitFlag) & 0xFFU);
-    // Semicircles to radians; a column left empty keeps the previous row's radians untouched.
-    if (hasDeltaN) {
+    // One row into a record of its own: no value comes from another row.
+    EphemerisRecord parse(const std::string& line, std::int16_t week) const
+    {
+        // Every comma ends a column, so a trailing comma adds an empty one.
+        std::vector<std::string> fields;
+        std::string::size_type start = 0;
+        for (std::string::size_type comma; (comma = line.find(',', start)) != std::string::npos;
+             start = comma + 1) {
+            fields.push_back(line.substr(start, comma - start));
+        }
+        fields.push_back(line.substr(start));
+        if (fields.size() != static_cast<std::size_t>(COLUMNS)) {
+            refuse(" has " + std::to_string(fields.size())
+                   + (fields.size() == 1 ? " column" : " columns") + ", not "
+                   + std::to_string(COLUMNS));
+        }
+        EphemerisRecord rec{};
+        rec.header.week = week;
+        int satId = 0;
+        int codesOnL2 = 0;
+        unsigned ura = 0;
+        int health = 0;
+        int iodc = 0;
+        int l2PData = 0;
+        int toc = 0;
+        float deltaN = 0.0F;
+        double m0 = 0.0;
+        int toe = 0;
+        int fitFlag = 0;
+        double omega0 = 0.0;
+        double i0 = 0.0;
+        double omega = 0.0;
+        float omegaDot = 0.0F;
+        float idot = 0.0F;
+        double skipped = 0.0;
+        struct Column
+        {
+            const char* format;
+            void* value;
+        };
+        // Columns 2 (Sat Status, a copy of SVHealth), 8 to 11 (reserved words) and 26 (AODO)
+        // hold fixed or repeated values: checked as numbers, not used.
+        const Column columns[COLUMNS] = {
+            {"%d",  &satId    },
+            {"%lf", &skipped  },
+            {"%d",  &codesOnL2},
+            {"%u",  &ura      },
+            {"%d",  &health   },
+            {"%d",  &iodc     },
+            {"%d",  &l2PData  },
+            {"%lf", &skipped  },
+            {"%lf", &skipped  },
+            {"%lf", &skipped  },
+            {"%lf", &skipped  },
+            {"%f",  &rec.Tgd  },
+            {"%d",  &toc      },
+            {"%f",  &rec.af2  },
+            {"%f",  &rec.af1  },
+            {"%f",  &rec.af0  },
+            {"%f",  &rec.Crs  },
+            {"%f",  &deltaN   },
+            {"%lf", &m0       },
+            {"%f",  &rec.Cuc  },
+            {"%lf", &rec.e    },
+            {"%f",  &rec.Cus  },
+            {"%lf", &rec.sqrtA},
+            {"%d",  &toe      },
+            {"%d",  &fitFlag  },
+            {"%lf", &skipped  },
+            {"%f",  &rec.Cic  },
+            {"%lf", &omega0   },
+            {"%f",  &rec.Cis  },
+            {"%lf", &i0       },
+            {"%f",  &rec.Crc  },
+            {"%lf", &omega    },
+            {"%f",  &omegaDot },
+            {"%f",  &idot     },
+        };
+        for (int k = 0; k < COLUMNS; ++k) {
+            scan(fields[static_cast<std::size_t>(k)], k, columns[k].format, columns[k].value);
+        }
+
+        // Outside 1 to 32 the low byte would file the row under another PRN (257 as 1); PRN 0
+        // makes the store refuse it instead.
+        rec.header.prn = satId >= 1 && satId <= MAX_PRN ? static_cast<std::uint8_t>(satId) : 0;
+        rec.flags = withBits(rec.flags, 1U, 0U, codesOnL2);
+        rec.flags = withBits(rec.flags, 1U, 1U, l2PData);
+        rec.flags = withBits(rec.flags, 63U, 2U, health);
+        rec.URA = static_cast<std::uint8_t>(ura & 0xFFU);
+        rec.IODC = static_cast<std::int16_t>(iodc);
+        rec.IODE = static_cast<std::uint8_t>(static_cast<unsigned>(rec.IODC) & 0xFFU);
+        rec.toc = static_cast<std::uint32_t>(toc);
+        rec.header.seconds = rec.toc;
+        rec.toe = static_cast<std::uint32_t>(toe);
+        rec.fitFlag = static_cast<std::uint8_t>(static_cast<unsigned>(fitFlag) & 0xFFU);
+        // Semicircles to radians.
         rec.DeltaN = static_cast<float>(deltaN * SEMICIRCLE_PI);
-    }
-    if (hasM0) {
         rec.M0 = m0 * SEMICIRCLE_PI;
-    }
-    if (hasOmega0) {
         rec.Omega0 = omega0 * SEMICIRCLE_PI;
-    }
-    if (hasI0) {
         rec.i0 = i0 * SEMICIRCLE_PI;
-    }
-    if (hasOmega) {
         rec.omega = omega * SEMICIRCLE_PI;
-    }
-    if (hasOmegaDot) {
         rec.OmegaDot = static_cast<float>(omegaDot * SEMICIRCLE_PI);
-    }
-    if (hasIdot) {
         rec.IDOT = static_cast<float>(idot * SEMICIRCLE_PI);
+
+        // Kepler's equation has no elliptic solution otherwise: later orbits would hang or be NaN.
+        if (!(rec.e >= 0.0 && rec.e < 1.0) || !(rec.sqrtA > 0.0)) {
+            refuse(" has no usable orbit (E outside [0, 1) or ApowerHalf not positive)");
+        }
+        return rec;
     }
 
-    // Kepler's equation has no elliptic solution otherwise: later orbits would hang or be NaN.
-    if (!(rec.e >= 0.0 && rec.e < 1.0) || !(rec.sqrtA > 0.0)) {
-        throw PelmorException(5, EPHEMERIS_FILE_TEXT);
-    }
-}
+private:
+    const std::string& name_;
+    int line_;
+};
 
 }  // namespace
 
@@ -276,60 +330,44 @@ std::string nextCsvField(std::string& line)
     return field;
 }
 
-void parseEphemerisField(const std::string& field, const char* format, void* value)
-{
-    if (scanField(field.c_str(), format, value) == ScanResult::NONE) {
-        throw PelmorException(5, EPHEMERIS_FILE_TEXT);
-    }
-}
-
-EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week, int* rowCount)
+EphemerisStore readEphemerisFile(std::FILE* file,
+                                 std::int16_t week,
+                                 const std::string& name,
+                                 int* rowCount)
 {
     EphemerisStore store;
-    int rows = 0;
+    int taken = 0;
     if (rowCount != nullptr) {
         *rowCount = 0;
     }
     if (file == nullptr) {
         return store;
     }
-    EphemerisRecord rec{};
-    int satId = 0;
+    int lineNumber = 0;
     bool inRows = false;
-    bool skipRestOfLine = false;
-    bool firstPiece = true;
-    char piece[EPHEMERIS_LINE_PIECE + 1];
-    while (std::fgets(piece, sizeof piece, file) != nullptr) {
-        if (firstPiece) {
+    std::string line;
+    while (readFileLine(file, line)) {
+        ++lineNumber;
+        if (lineNumber == 1) {
             // Without the mark skipped, a file of rows alone would take its first row for a
             // header line.
-            skipUtf8Bom(piece);
-            firstPiece = false;
+            skipUtf8Bom(line);
         }
-        if (skipRestOfLine) {
-            // A header line longer than a piece: its continuation is header too.
-            skipRestOfLine = !endsLine(piece, file);
+        const RowReader row(name, lineNumber);
+        // The C-string scans would stop at the NUL and take the field for shorter than it is.
+        if (line.find('\0') != std::string::npos) {
+            row.refuse(" holds a NUL byte");
+        }
+        if (isBlank(line) || (!inRows && isHeaderLine(line))) {
             continue;
         }
-        if (!inRows) {
-            if (!looksLikeRow(piece)) {
-                skipRestOfLine = !endsLine(piece, file);
-                continue;
-            }
-            inRows = true;
+        inRows = true;
+        if (store.add(row.parse(line, week))) {
+            ++taken;
         }
-        if (isBlank(piece)) {
-            // A blank line would only repeat the previous row, which the store already refused
-            // or holds.
-            continue;
-        }
-        rec.header.week = week;
-        parseRow(piece, rec, satId);
-        (void)store.add(rec);
-        ++rows;
     }
     if (rowCount != nullptr) {
-        *rowCount = rows;
+        *rowCount = taken;
     }
     return store;
 }

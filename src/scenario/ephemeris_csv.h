@@ -11,10 +11,6 @@
 
 namespace pelmor {
 
-/// Longest line piece the reader takes at once [characters]; a longer line is read in pieces of
-/// this length, each taken as a line.
-constexpr int EPHEMERIS_LINE_PIECE = 499;
-
 /// The title line of the file, line feed included.
 extern const char* const EPHEMERIS_TITLE_LINE;
 
@@ -37,26 +33,27 @@ void writeEphemerisHeader(const double position[3],
 void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file);
 
 /// Reads the rows of an ephemeris CSV file into a store (each through EphemerisStore::add, so a
-/// refused row is dropped silently), every record stamped with week, its header seconds = toc and
-/// its IODE = the low 8 bits of its IODC. Leading lines that are not ephemeris rows (the preamble
-/// line, the title line, blank lines) are skipped, so a file of writeEphemerisBlock reads back.
-/// An empty column keeps the previous row's value; a row whose Sat ID is outside 1 to 32 is
+/// row the store refuses is dropped silently), every record stamped with week, its header
+/// seconds = toc and its IODE = the low 8 bits of its IODC. Lines before the first row that are
+/// hold a double quote (the preamble line) or begin with "Sat ID" (the title line) are skipped,
+/// so a file of writeEphemerisBlock reads back; blank lines are skipped anywhere. Every other
+/// line is a row: exactly 34 columns, each one number (see scanField; a whole value
+/// in an integer column), read whole at any length. A row whose Sat ID is outside 1 to 32 is
 /// dropped like any PRN the store refuses. A UTF-8 byte-order mark before the first line is
-/// skipped. A null file gives an empty store; the file is not closed, and a failed read ends the
-/// reading as the end of the file does (the caller tests ferror). rowCount, when given, receives
-/// the number of lines taken as rows, refused ones included. Throws
-/// PelmorException(5, "Ephemeris_File") for a field that does not convert and for a row whose
-/// eccentricity is outside [0, 1) or whose sqrtA is not positive.
-EphemerisStore readEphemerisFile(std::FILE* file, std::int16_t week, int* rowCount = nullptr);
+/// skipped. A null file gives an empty store; the file is not closed, and a failed read ends
+/// the reading as the end of the file does (the caller tests ferror). rowCount, when given,
+/// receives the number of rows the store took. Throws PelmorException(5, "Ephemeris_File
+/// <name>: line N ...") for a row of another column count, a column that is not a number, a row
+/// whose eccentricity is outside [0, 1) or whose sqrtA is not positive, and a line holding a
+/// NUL byte; name is the file's name for these texts.
+EphemerisStore readEphemerisFile(std::FILE* file,
+                                 std::int16_t week,
+                                 const std::string& name,
+                                 int* rowCount = nullptr);
 
 /// Takes the text before the first comma off line, with the comma; without a comma the whole
 /// line, which becomes empty.
 std::string nextCsvField(std::string& line);
-
-/// Scans field with format ("%d", "%u", "%f" or "%lf"; value of the format's own type). An empty
-/// or blank field leaves value as it was; a field that converts nothing (text, a number out of
-/// the format's range, a value that is not finite) throws PelmorException(5, "Ephemeris_File").
-void parseEphemerisField(const std::string& field, const char* format, void* value);
 
 }  // namespace pelmor
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 namespace pelmor {
 
@@ -46,13 +48,90 @@ Kind kindOf(const char* format)
     return Kind::UNKNOWN;
 }
 
-// Signed decimal integer; false when there are no digits or the number exceeds [lo, hi].
-bool scanInteger(const char* text, long long lo, long long hi, long long* out)
+bool isSpace(char c)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE || v < lo || v > hi) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool isDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The decimal number at the start of text, as its parts: a sign, digits with an optional point,
+// an optional exponent. length is 0 when text does not begin with one.
+struct NumberText
+{
+    std::size_t length = 0;
+    bool negative = false;
+    bool integer = true;  // no point and no exponent
+};
+
+NumberText numberAt(const char* text)
+{
+    NumberText n;
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') {
+        n.negative = text[i] == '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    for (; isDigit(text[i]); ++i) {
+        ++digits;
+    }
+    if (text[i] == '.') {
+        n.integer = false;
+        for (++i; isDigit(text[i]); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return NumberText{};
+    }
+    if (text[i] == 'e' || text[i] == 'E') {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') {
+            ++j;
+        }
+        if (!isDigit(text[j])) {
+            return NumberText{};
+        }
+        while (isDigit(text[j])) {
+            ++j;
+        }
+        n.integer = false;
+        i = j;
+    }
+    n.length = i;
+    return n;
+}
+
+// The largest integer a double holds exactly, with all integers below it.
+constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;  // 2^53
+
+// A whole number within [lo, hi]: digits alone are read exactly; a point or an exponent goes
+// through the double, which must be integral ("319488.0000").
+bool integerOf(
+    const std::string& s, const NumberText& n, long long lo, long long hi, long long* out)
+{
+    long long v = 0;
+    if (n.integer) {
+        char* end = nullptr;
+        errno = 0;
+        v = std::strtoll(s.c_str(), &end, 10);
+        if (end != s.c_str() + s.size() || errno == ERANGE) {
+            return false;
+        }
+    } else {
+        char* end = nullptr;
+        const double d = std::strtod(s.c_str(), &end);
+        if (end != s.c_str() + s.size() || !(std::fabs(d) <= EXACT_INTEGER_LIMIT)
+            || d != std::floor(d)) {
+            return false;
+        }
+        v = static_cast<long long>(d);
+    }
+    if (v < lo || v > hi) {
         return false;
     }
     *out = v;
@@ -60,77 +139,78 @@ bool scanInteger(const char* text, long long lo, long long hi, long long* out)
 }
 
 template <typename T>
-bool scanUnsigned(const char* text, void* value)
+bool storeInteger(const std::string& s, const NumberText& n, long long lo, void* value)
 {
-    // A minus sign is refused where strtoul would wrap it ("-1" is not a count or an id).
-    if (*text == '-') {
-        return false;
-    }
-    long long v = 0;
-    const unsigned long long max = std::numeric_limits<T>::max();
+    const auto max = static_cast<unsigned long long>(std::numeric_limits<T>::max());
     const long long hi =
         max > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
             ? std::numeric_limits<long long>::max()
             : static_cast<long long>(max);
-    if (!scanInteger(text, 0, hi, &v)) {
+    long long v = 0;
+    if (!integerOf(s, n, lo, hi, &v)) {
         return false;
     }
     *static_cast<T*>(value) = static_cast<T>(v);
     return true;
 }
 
+template <typename T>
+bool storeFloating(const std::string& s, void* value)
+{
+    char* end = nullptr;
+    const T v = std::is_same<T, float>::value ? std::strtof(s.c_str(), &end)
+                                              : static_cast<T>(std::strtod(s.c_str(), &end));
+    // The length test also catches a locale whose decimal point is not ".".
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) {
+        return false;
+    }
+    *static_cast<T*>(value) = v;
+    return true;
+}
+
+bool store(Kind kind, const std::string& s, const NumberText& n, void* value)
+{
+    switch (kind) {
+        case Kind::INT:
+            return storeInteger<int>(s, n, std::numeric_limits<int>::min(), value);
+        // A minus sign is refused where strtoul would wrap it ("-1" is not a count or an id).
+        case Kind::UINT:
+            return !n.negative && storeInteger<unsigned>(s, n, 0, value);
+        case Kind::USHORT:
+            return !n.negative && storeInteger<unsigned short>(s, n, 0, value);
+        case Kind::ULONG:
+            return !n.negative && storeInteger<unsigned long>(s, n, 0, value);
+        case Kind::FLOAT:
+            return storeFloating<float>(s, value);
+        case Kind::DOUBLE:
+            return storeFloating<double>(s, value);
+        case Kind::UNKNOWN:
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 ScanResult scanField(const char* text, const char* format, void* value)
 {
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text)) != 0) {
+    while (isSpace(*text)) {
         ++text;
     }
     if (*text == '\0') {
         return ScanResult::EMPTY;
     }
-    bool ok = false;
-    switch (kindOf(format)) {
-        case Kind::INT: {
-            long long v = 0;
-            ok = scanInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                             &v);
-            if (ok) {
-                *static_cast<int*>(value) = static_cast<int>(v);
-            }
-            break;
-        }
-        case Kind::UINT:
-            ok = scanUnsigned<unsigned>(text, value);
-            break;
-        case Kind::USHORT:
-            ok = scanUnsigned<unsigned short>(text, value);
-            break;
-        case Kind::ULONG:
-            ok = scanUnsigned<unsigned long>(text, value);
-            break;
-        case Kind::FLOAT: {
-            char* end = nullptr;
-            const float v = std::strtof(text, &end);
-            ok = end != text && std::isfinite(v);
-            if (ok) {
-                *static_cast<float*>(value) = v;
-            }
-            break;
-        }
-        case Kind::DOUBLE: {
-            char* end = nullptr;
-            const double v = std::strtod(text, &end);
-            ok = end != text && std::isfinite(v);
-            if (ok) {
-                *static_cast<double*>(value) = v;
-            }
-            break;
-        }
-        case Kind::UNKNOWN:
-            break;
+    const NumberText n = numberAt(text);
+    if (n.length == 0) {
+        return ScanResult::NONE;
     }
-    return ok ? ScanResult::CONVERTED : ScanResult::NONE;
+    for (const char* rest = text + n.length; *rest != '\0'; ++rest) {
+        if (!isSpace(*rest)) {
+            return ScanResult::NONE;
+        }
+    }
+    const std::string s(text, n.length);
+    return store(kindOf(format), s, n, value) ? ScanResult::CONVERTED : ScanResult::NONE;
 }
 
 }  // namespace pelmor

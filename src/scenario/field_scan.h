@@ -5,20 +5,21 @@
 
 namespace pelmor {
 
-/// Result of scanField, in the sense of sscanf's return value.
+/// Result of scanField.
 enum class ScanResult {
-    EMPTY,      ///< nothing but white space: the value is untouched (sscanf's EOF)
-    NONE,       ///< nothing converted: the value is untouched (sscanf's 0)
-    CONVERTED,  ///< one value stored (sscanf's 1)
+    EMPTY,      ///< nothing but white space: the value is untouched
+    NONE,       ///< not a number of the format's type: the value is untouched
+    CONVERTED,  ///< one value stored
 };
 
 /// Scans text with one of the formats "%d" (int), "%u" (unsigned), "%hu" (unsigned short),
 /// "%lu" (unsigned long), "%f" (float) or "%lf" (double) into value, which must be of the
-/// format's own type. Leading white space is skipped and the scan stops at the first character
-/// that does not belong to the number, as sscanf does. Unlike sscanf it converts nothing (NONE)
-/// where sscanf would be undefined or yield an unusable value: an integer outside the range of
-/// the format's type (a sign on an unsigned format included), a floating value that is not finite
-/// ("nan", "inf", overflow), or an unknown format.
+/// format's own type. The whole text must be one decimal number, with white space around it
+/// allowed: an optional sign, digits with an optional point, and an optional exponent (e or E);
+/// anything else after the number, hexadecimal, "nan" and "inf" convert nothing (NONE). An
+/// integer format takes only a whole value ("319488.0000" is 319488, "2.5" is NONE) within the
+/// range of its type, and an unsigned one no minus sign; a floating format only a finite value.
+/// An unknown format converts nothing.
 ScanResult scanField(const char* text, const char* format, void* value);
 
 }  // namespace pelmor

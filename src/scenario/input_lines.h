@@ -5,6 +5,7 @@
 
 #include "scenario/input_checks.h"
 
+#include <cstdio>
 #include <istream>
 #include <string>
 
@@ -22,6 +23,22 @@ inline bool readInputLine(std::istream& in, std::string& line, const std::string
     } catch (const std::ios_base::failure&) {
         throwReadError(name);
     }
+}
+
+/// The next whole line of file, of any length, without its line feed; NUL bytes are kept in it.
+/// False at the end of the file with nothing read, and when a read fails (the caller tests
+/// ferror).
+inline bool readFileLine(std::FILE* file, std::string& line)
+{
+    line.clear();
+    int c = 0;
+    while ((c = std::getc(file)) != EOF) {
+        if (c == '\n') {
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return !line.empty() && std::ferror(file) == 0;
 }
 
 }  // namespace pelmor

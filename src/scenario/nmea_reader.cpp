@@ -7,6 +7,7 @@
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
+#include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
@@ -58,15 +59,107 @@ int atoiRange(const std::string& s, std::size_t pos, std::size_t len)
     return std::atoi(s.substr(pos, len).c_str());
 }
 
-// hhmmss with six digits; shorter or non-numeric fields (the empty time of a no-fix sentence)
-// carry no usable time.
-bool hasUsableTime(const std::string& t)
+bool isDigits(const std::string& s, std::size_t from, std::size_t to)
 {
-    if (t.size() < 6) {
+    return from < to && to <= s.size()
+           && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                          s.begin() + static_cast<std::ptrdiff_t>(to),
+                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// hhmmss or hhmmss.s..., a time of day (second 60 for a leap second). The empty time of a
+// no-fix sentence, and times such as 996099, carry no fix.
+bool isTimeOfDay(const std::string& t)
+{
+    if (!isDigits(t, 0, 6) || (t.size() > 6 && (t[6] != '.' || !isDigits(t, 7, t.size())))) {
         return false;
     }
-    return std::all_of(t.begin(), t.begin() + 6,
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    return atoiRange(t, 0, 2) < 24 && atoiRange(t, 2, 2) < 60 && atoiRange(t, 4, 2) < 61;
+}
+
+// ddmm.mmmm (dddmm.mmmm) with its hemisphere: digits with an optional point, whole minutes
+// below 60, at most maxDegrees.
+bool isAngle(const std::string& value,
+             const std::string& hemisphere,
+             const char* hemispheres,
+             double maxDegrees)
+{
+    const std::string::size_type dot = value.find('.');
+    const std::string::size_type whole = dot == std::string::npos ? value.size() : dot;
+    if (!isDigits(value, 0, whole)
+        || (dot != std::string::npos && dot + 1 < value.size()
+            && !isDigits(value, dot + 1, value.size()))) {
+        return false;
+    }
+    if (hemisphere.size() != 1
+        || (hemisphere[0] != hemispheres[0] && hemisphere[0] != hemispheres[1])) {
+        return false;
+    }
+    const double x = std::strtod(value.c_str(), nullptr);
+    const double degrees = std::floor(x / 100.0);
+    const double minutes = x - 100.0 * degrees;
+    return minutes < 60.0 && degrees + minutes / 60.0 <= maxDegrees;
+}
+
+// A GGA sentence that states a fix: a quality other than 0 (no fix), a time of day, and a
+// position with its height.
+bool isFix(const std::vector<std::string>& f)
+{
+    if (!isDigits(f[6], 0, f[6].size()) || f[6].find_first_not_of('0') == std::string::npos) {
+        return false;
+    }
+    double height = 0.0;
+    double separation = 0.0;
+    const ScanResult sep = scanField(f[11].c_str(), "%lf", &separation);
+    return isTimeOfDay(f[1]) && isAngle(f[2], f[3], "NS", 90.0) && isAngle(f[4], f[5], "EW", 180.0)
+           && scanField(f[9].c_str(), "%lf", &height) == ScanResult::CONVERTED
+           && (sep == ScanResult::CONVERTED || sep == ScanResult::EMPTY);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string withoutTrailingSpace(std::string s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())) != 0) {
+        s.pop_back();
+    }
+    return s;
+}
+
+// The sentence of line up to its checksum, when the checksum, if any, is two hex digits equal
+// to the XOR of the characters between "$" and "*". False for any other line.
+bool sentenceBody(const std::string& line, std::string& body)
+{
+    const std::string::size_type star = line.find('*');
+    if (star == std::string::npos) {
+        body = withoutTrailingSpace(line);
+        return true;
+    }
+    const std::string sum = withoutTrailingSpace(line.substr(star + 1));
+    if (sum.size() != 2 || hexDigit(sum[0]) < 0 || hexDigit(sum[1]) < 0) {
+        return false;
+    }
+    unsigned x = 0;
+    for (std::string::size_type i = 1; i < star; ++i) {
+        x ^= static_cast<unsigned char>(line[i]);
+    }
+    if (x != static_cast<unsigned>(hexDigit(sum[0]) * 16 + hexDigit(sum[1]))) {
+        return false;
+    }
+    body = line.substr(0, star);
+    return true;
 }
 
 bool isGgaSentence(const std::vector<std::string>& fields)
@@ -205,6 +298,7 @@ void readNMEAFile(const std::string& name,
     date.wDay = day;
     Tow previous(0, 0.0);
     std::string line;
+    std::string body;
     std::vector<std::string> fields;
     bool firstLine = true;
     while (readInputLine(in, line, name)) {
@@ -212,12 +306,15 @@ void readNMEAFile(const std::string& name,
             skipUtf8Bom(line);
             firstLine = false;
         }
-        if (line.empty() || line[0] != '$') {
+        // A NUL byte is line noise, not a sentence.
+        if (line.empty() || line[0] != '$' || line.find('\0') != std::string::npos
+            || !sentenceBody(line, body)) {
             continue;
         }
         fields.clear();
-        tokenize(line, fields, ",*");
-        if (!isGgaSentence(fields) || !hasUsableTime(fields[1])) {
+        // The comma added ends the last field, which tokenize would drop.
+        tokenize(body + ",", fields, ",");
+        if (!isGgaSentence(fields) || !isFix(fields)) {
             continue;
         }
         auto msg = std::make_unique<SolutionMessage>();

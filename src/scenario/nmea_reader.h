@@ -14,13 +14,19 @@
 
 namespace pelmor {
 
-/// Appends one heap SolutionMessage per usable GGA sentence of the file (the vector owns them),
-/// then sets their velocities. year/month/day is the UTC date of the first fix; the date
-/// advances by one day when a fix's time of day passes midnight. Fixes that do not advance in
-/// time, and fixes whose Earth-centred position is not finite or lies more than 1e10 m from the
-/// centre, are dropped. A UTF-8 byte-order mark at the start of the file is skipped. Throws
-/// PelmorException 8 "Cannot open file NAME", 8 "Could not read NAME" (not a regular file, or a
-/// read failed) or 7 "Not enough solution messages" (with the fixes read left in the vector).
+/// Appends one heap SolutionMessage per GGA fix of the file (the vector owns them), then sets
+/// their velocities. A GGA sentence of 15 fields is a fix when its checksum, if it has one
+/// ("*" and two hex digits, either case), is the XOR of the characters between "$" and "*"; its
+/// fix quality is digits other than 0; its time is hhmmss[.s...] with hours below 24, minutes
+/// below 60 and seconds below 61; its latitude and longitude are ddmm.mmmm and dddmm.mmmm with
+/// minutes below 60, within 90 and 180 degrees, with hemisphere N or S, E or W; and its height is
+/// a number (the geoid separation a number or empty). Other lines, and lines holding a NUL byte,
+/// are skipped. year/month/day is the UTC date of the first fix; the date advances by one day
+/// when a fix's time of day passes midnight. Fixes that do not advance in time, and fixes whose
+/// Earth-centred position is not finite or lies more than 1e10 m from the centre, are dropped.
+/// A UTF-8 byte-order mark at the start of the file is skipped. Throws PelmorException 8
+/// "Cannot open file NAME", 8 "Could not read NAME" (not a regular file, or a read failed) or 7
+/// "Not enough solution messages" (with the fixes read left in the vector).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,

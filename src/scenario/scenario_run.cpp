@@ -259,8 +259,9 @@ void ScenarioRun::setUp()
     }
     if (files_.ephemerisIn) {
         int rows = 0;
-        ephemerides_ = readEphemerisFile(files_.ephemerisIn.get(),
-                                         static_cast<std::int16_t>(track_.startWeek), &rows);
+        ephemerides_ =
+            readEphemerisFile(files_.ephemerisIn.get(), static_cast<std::int16_t>(track_.startWeek),
+                              settings_.Ephemeris_File, &rows);
         if (std::ferror(files_.ephemerisIn.get()) != 0) {
             throwReadError(settings_.Ephemeris_File);
         }

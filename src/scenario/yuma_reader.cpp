@@ -4,32 +4,21 @@
 
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
+#include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <fstream>
+#include <string>
 
 namespace pelmor {
 
 namespace {
 
-const char* const ALMANAC_FILE_TEXT = "Almanac_File";
+constexpr int ENTRY_LINES = 13;
 
-struct YumaFileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// One line piece of at most YUMA_LINE_PIECE characters; false at the end of the file.
-bool readPiece(std::FILE* file, char (&line)[YUMA_LINE_PIECE + 1])
-{
-    return std::fgets(line, sizeof line, file) != nullptr;
-}
-
-// The values of the 13 lines as scanned, in the formats' own types. One set serves a whole file:
-// a value whose line is missing keeps the value of the previous entry.
+// The values of the 13 lines as scanned, in the formats' own types; every entry starts afresh.
 struct YumaValues
 {
     unsigned short svId = 0;
@@ -47,22 +36,111 @@ struct YumaValues
     unsigned short week = 0;
 };
 
-void readEntry(std::FILE* file, YumaValues& v)
+struct EntryLine
 {
-    // The results are not needed: a missing line leaves the value as it was.
-    (void)readYumaField(file, "%hu", &v.svId);
-    (void)readYumaField(file, "%d", &v.health);
-    (void)readYumaField(file, "%f", &v.e);
-    (void)readYumaField(file, "%lu", &v.toa);
-    (void)readYumaField(file, "%lf", &v.i0);
-    (void)readYumaField(file, "%f", &v.OmegaDot);
-    (void)readYumaField(file, "%lf", &v.sqrtA);
-    (void)readYumaField(file, "%lf", &v.Omega0);
-    (void)readYumaField(file, "%lf", &v.omega);
-    (void)readYumaField(file, "%lf", &v.M0);
-    (void)readYumaField(file, "%f", &v.af0);
-    (void)readYumaField(file, "%f", &v.af1);
-    (void)readYumaField(file, "%hu", &v.week);
+    const char* name;  // the label as the published files begin it
+    const char* format;
+    void* (*field)(YumaValues&);
+};
+
+// clang-format off
+const EntryLine ENTRY[ENTRY_LINES] = {
+    {"ID",                    "%hu", [](YumaValues& v) -> void* { return &v.svId; }    },
+    {"Health",                "%d",  [](YumaValues& v) -> void* { return &v.health; }  },
+    {"Eccentricity",          "%f",  [](YumaValues& v) -> void* { return &v.e; }       },
+    {"Time of Applicability", "%lu", [](YumaValues& v) -> void* { return &v.toa; }     },
+    {"Orbital Inclination",   "%lf", [](YumaValues& v) -> void* { return &v.i0; }      },
+    {"Rate of Right Ascen",   "%f",  [](YumaValues& v) -> void* { return &v.OmegaDot; }},
+    {"SQRT(A)",               "%lf", [](YumaValues& v) -> void* { return &v.sqrtA; }   },
+    {"Right Ascen at Week",   "%lf", [](YumaValues& v) -> void* { return &v.Omega0; }  },
+    {"Argument of Perigee",   "%lf", [](YumaValues& v) -> void* { return &v.omega; }   },
+    {"Mean Anom",             "%lf", [](YumaValues& v) -> void* { return &v.M0; }      },
+    {"Af0",                   "%f",  [](YumaValues& v) -> void* { return &v.af0; }     },
+    {"Af1",                   "%f",  [](YumaValues& v) -> void* { return &v.af1; }     },
+    {"week",                  "%hu", [](YumaValues& v) -> void* { return &v.week; }    },
+};
+// clang-format on
+
+// Letters and digits only, in lower case: "SQRT(A)  (m 1/2)" is "sqrtam12".
+std::string letters(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+bool isBlank(const std::string& s)
+{
+    for (char c : s) {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the lines of one file, counting them for the refusal texts.
+class YumaLines
+{
+public:
+    YumaLines(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+
+    bool next(std::string& line)
+    {
+        if (!readInputLine(in_, line, name_)) {
+            return false;
+        }
+        if (++number_ == 1) {
+            skipUtf8Bom(line);
+        }
+        // The C-string scans would stop at the NUL and take the line for shorter than it is.
+        if (line.find('\0') != std::string::npos) {
+            refuse(": line " + std::to_string(number_) + " holds a NUL byte");
+        }
+        return true;
+    }
+
+    int number() const { return number_; }
+
+    [[noreturn]] void refuse(const std::string& what) const
+    {
+        throw PelmorException(5, "Almanac_File " + name_ + what);
+    }
+
+private:
+    std::istream& in_;
+    const std::string& name_;
+    int number_ = 0;
+};
+
+// The 13 lines after the opener on line opener.
+YumaValues readEntry(YumaLines& lines, int opener)
+{
+    const std::string entry = ", entry of line " + std::to_string(opener);
+    YumaValues v;
+    std::string line;
+    for (int k = 0; k < ENTRY_LINES; ++k) {
+        const EntryLine& want = ENTRY[k];
+        if (!lines.next(line)) {
+            lines.refuse(entry + " is cut short after " + std::to_string(k) + " of its "
+                         + std::to_string(ENTRY_LINES) + " lines");
+        }
+        const std::string at = "line " + std::to_string(lines.number());
+        const std::string::size_type colon = line.find(':');
+        if (colon == std::string::npos
+            || letters(line.substr(0, colon)).rfind(letters(want.name), 0) != 0) {
+            lines.refuse(entry + ": " + at + " is not its " + want.name + " line");
+        }
+        if (scanField(line.c_str() + colon + 1, want.format, want.field(v))
+            != ScanResult::CONVERTED) {
+            lines.refuse(entry + ": " + at + " holds no number for " + want.name);
+        }
+    }
+    return v;
 }
 
 // The 10-bit almanac week brought next to the reference week: the first week + k * 1024 that
@@ -81,82 +159,65 @@ std::int16_t fixWeekRollover(std::int16_t week, int referenceWeek)
     return static_cast<std::int16_t>(w);
 }
 
-}  // namespace
-
-int readYumaField(std::FILE* file, const char* format, void* value)
+AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
 {
-    char line[YUMA_LINE_PIECE + 1];
-    if (!readPiece(file, line)) {
-        return 0;
-    }
-    const char* colon = std::strchr(line, ':');
-    if (colon == nullptr) {
-        return 0;
-    }
-    if (scanField(colon + 1, format, value) != ScanResult::CONVERTED) {
-        throw PelmorException(5, ALMANAC_FILE_TEXT);
-    }
-    return 1;
+    AlmanacRecord rec{};
+    // The week as the file's 16 bits, taken as a signed number.
+    rec.week = fixWeekRollover(static_cast<std::int16_t>(v.week), referenceWeek);
+    rec.svId = static_cast<std::uint8_t>(v.svId & 0xFFU);
+    rec.toa = static_cast<std::uint32_t>(v.toa);
+    rec.e = v.e;
+    rec.i0 = v.i0;
+    rec.OmegaDot = v.OmegaDot;
+    rec.sqrtA = v.sqrtA;
+    rec.Omega0 = v.Omega0;
+    rec.omega = v.omega;
+    rec.M0 = v.M0;
+    rec.af0 = v.af0;
+    rec.af1 = v.af1;
+    rec.health = static_cast<std::uint8_t>(static_cast<unsigned>(v.health) & 0xFFU);
+    rec.header.week = rec.week;
+    rec.header.seconds = rec.toa;
+    rec.header.prn = rec.svId;
+    return rec;
 }
+
+}  // namespace
 
 int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store)
 {
-    requireRegularInput(fileName);
-    std::unique_ptr<std::FILE, YumaFileCloser> file(std::fopen(fileName, "rt"));
-    if (!file) {
+    const std::string name = fileName;
+    requireRegularInput(name);
+    std::ifstream in(name, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
         return 0;
     }
-    YumaValues v;
-    int count = 0;
-    char line[YUMA_LINE_PIECE + 1];
-    bool firstPiece = true;
-    while (readPiece(file.get(), line)) {
-        if (firstPiece) {
-            skipUtf8Bom(line);
-            firstPiece = false;
-        }
-        if (line[0] != '*') {
+    YumaLines lines(in, name);
+    int stored = 0;
+    bool inEntries = false;
+    std::string line;
+    while (lines.next(line)) {
+        if (line.empty() || line[0] != '*') {
+            // A header may precede the entries; after them a stray line is an entry that lost
+            // its opener, or a line too many of the entry before.
+            if (inEntries && !isBlank(line)) {
+                lines.refuse(": line " + std::to_string(lines.number()) + " is outside an entry");
+            }
             continue;
         }
-        readEntry(file.get(), v);
+        inEntries = true;
+        const YumaValues v = readEntry(lines, lines.number());
 
         // Kepler's equation has no elliptic solution for such an entry; keeping it would hang or
         // poison every later orbit of the satellite.
         const bool usableOrbit = v.e >= 0.0F && v.e < 1.0F && v.sqrtA > 0.0;
-        if (!usableOrbit) {
-            continue;
-        }
-        ++count;
-
-        AlmanacRecord rec{};
-        // The week as the file's 16 bits, taken as a signed number.
-        rec.week = fixWeekRollover(static_cast<std::int16_t>(v.week), referenceWeek);
-        rec.svId = static_cast<std::uint8_t>(v.svId & 0xFFU);
-        rec.toa = static_cast<std::uint32_t>(v.toa);
-        rec.e = v.e;
-        rec.i0 = v.i0;
-        rec.OmegaDot = v.OmegaDot;
-        rec.sqrtA = v.sqrtA;
-        rec.Omega0 = v.Omega0;
-        rec.omega = v.omega;
-        rec.M0 = v.M0;
-        rec.af0 = v.af0;
-        rec.af1 = v.af1;
-        rec.health = static_cast<std::uint8_t>(static_cast<unsigned>(v.health) & 0xFFU);
-        rec.header.week = rec.week;
-        rec.header.seconds = rec.toa;
-        rec.header.prn = rec.svId;
         // The whole SV ID decides: its low byte alone would file ID 257 as PRN 1.
-        if (v.svId >= 1 && v.svId <= MAX_PRN) {
-            store->set(rec);
+        if (usableOrbit && v.svId >= 1 && v.svId <= MAX_PRN) {
+            store->set(recordOf(v, referenceWeek));
+            ++stored;
         }
     }
-    // A failed read ends the loop as the end of the file would; the entries so far are not the
-    // almanac.
-    if (std::ferror(file.get()) != 0) {
-        throwReadError(fileName);
-    }
-    return count != 0 ? 1 : 0;
+    return stored != 0 ? 1 : 0;
 }
 
 }  // namespace pelmor

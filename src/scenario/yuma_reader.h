@@ -5,36 +5,29 @@
 
 #include "navdata/almanac_store.h"
 
-#include <cstdio>
-
 namespace pelmor {
 
-/// Longest line piece the reader takes at once [characters]; a longer line is read in pieces of
-/// this length, each counting as a line.
-constexpr int YUMA_LINE_PIECE = 254;
-
-/// Reads the YUMA almanac fileName into store (not cleared first), one entry per line that begins
-/// with "*" followed by the 13 value lines (ID, health, eccentricity, toa, inclination, rate of
-/// right ascension, sqrt(A), right ascension at week, argument of perigee, mean anomaly, af0, af1,
-/// week). Values are stored as the file gives them (rad, s, m^1/2). The 10-bit week is brought
+/// Reads the YUMA almanac fileName into store (not cleared first). An entry is a line that begins
+/// with "*" followed by exactly 13 lines "label: value" in the order ID, health, eccentricity,
+/// toa, inclination, rate of right ascension, sqrt(A), right ascension at week, argument of
+/// perigee, mean anomaly, af0, af1, week; each label must begin with that line's name as the
+/// published files write it (letters and digits compared, case ignored: "SQRT(A)  (m 1/2)",
+/// "week"), and each value must be one number (see scanField). Lines before the first entry are
+/// skipped; after it only blank lines may stand between entries. Lines are read whole, at any
+/// length. Values are stored as the file gives them (rad, s, m^1/2). The 10-bit week is brought
 /// to within 512 weeks before referenceWeek (or later) when the file's week is below 1024 and
 /// referenceWeek is 1024 or more.
-/// An entry whose SV ID is outside 1 to 32 (tested on the full number: 257 is not PRN 1) is
-/// counted but not stored. An entry whose eccentricity is outside [0, 1) or whose sqrt(A) is not
-/// positive has no usable orbit: it is neither counted nor stored.
-/// A UTF-8 byte-order mark at the start of the file is skipped.
-/// Returns 1 when at least one entry was counted, 0 otherwise (also when the file cannot be
-/// opened). Throws PelmorException(5, "Almanac_File") when a value cannot be read, and
-/// PelmorException(8, "Could not read <fileName>") when the path is not a regular file or a read
-/// fails; the file is closed and the entries stored so far stay in the store.
+/// An entry whose SV ID is outside 1 to 32 (tested on the full number: 257 is not PRN 1), or
+/// whose eccentricity is outside [0, 1) or sqrt(A) not positive (no usable orbit), is not
+/// stored. A later entry of one SV ID replaces the earlier one. A UTF-8 byte-order mark at the
+/// start of the file is skipped.
+/// Returns 1 when at least one entry was stored, 0 otherwise (also when the file cannot be
+/// opened). Throws PelmorException(5, "Almanac_File <fileName>, entry of line N: ...") for an
+/// entry cut short, a line that is not the entry's next labelled line, or a value that is not a
+/// number; PelmorException(5, "Almanac_File <fileName>: line N ...") for a line outside an entry
+/// or a line holding a NUL byte; PelmorException(8, "Could not read <fileName>") when the path
+/// is not a regular file or a read fails. Entries stored before a failure stay in the store.
 int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store);
-
-/// Reads the next line of file and scans the value after its colon and white space with format
-/// ("%hu", "%d", "%lu", "%f" or "%lf"; value must be of the format's own type). Returns 0,
-/// leaving value untouched, at the end of the file or for a line without a colon; 1 when the value
-/// was read. Throws PelmorException(5, "Almanac_File") when the value part is empty or does not
-/// convert (letters, a number out of the format's range, a value that is not finite).
-int readYumaField(std::FILE* file, const char* format, void* value);
 
 }  // namespace pelmor
 

@@ -95,8 +95,17 @@ protected:
         const std::string badYuma = write(
             "bad.yuma", "******** Week 86 almanac for PRN-01 ********\nID:  one\nHealth:  000\n");
         const std::string badEph = write("bad_eph.csv", HYPERBOLIC_EPHEMERIS);
-        const std::string oneFix = write(
-            "one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n");
+        const std::string oneFix =
+            write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n");
+        std::string noPrnRow = HYPERBOLIC_EPHEMERIS;  // a usable orbit, filed as Sat ID 33
+        noPrnRow.replace(noPrnRow.find("\n1,0,0,") + 1, 1, "33");
+        noPrnRow.replace(noPrnRow.find(",1.5,"), 5, ",0.01,");
+        const std::string noPrn = write("no_prn.csv", noPrnRow);
+        // Start-up sentences of a receiver without a fix, and one fix.
+        const std::string noFix = write("no_fix.nmea",
+                                        "$GPGGA,195952.000,,,,,0,00,99.99,,,,,,*55\n"
+                                        "$GPGGA,195953.000,,,,,0,00,99.99,,,,,,*54\n"
+                                            + readAll(oneFix));
         const std::string track =
             "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\n"
             "Simulation_Day = 3\noutputRngDataIntvlMs = 1000\n";
@@ -115,11 +124,17 @@ protected:
                      "Static = 0\noutputRngDataIntvlMs = 1000\nSource_NMEA_file = " + oneFix + "\n"
                          + alm + outputs(),
                      8, "Simulation_Mon"});
-        c.push_back({"almanac_value",
-                     STATIC_RUN + shortRun + "Almanac_File = " + badYuma + "\n" + outputs(), 5,
-                     "Almanac_File"});
+        c.push_back(
+            {"almanac_value",
+             STATIC_RUN + shortRun + "Almanac_File = " + badYuma + "\n" + outputs(), 5,
+             "Almanac_File " + badYuma + ", entry of line 1: line 2 holds no number for ID"});
         c.push_back({"ephemeris_value", run + "Ephemeris_File = " + badEph + "\n" + outputs(), 5,
-                     "Ephemeris_File"});
+                     "Ephemeris_File " + badEph + ": line 3 has no usable orbit"});
+        c.push_back({"ephemeris_without_prn", run + "Ephemeris_File = " + noPrn + "\n" + outputs(),
+                     5, "Ephemeris_File holds no ephemeris"});
+        c.push_back({"no_fix_sentences",
+                     track + "Source_NMEA_file = " + noFix + "\n" + alm + outputs(), 7,
+                     "Not enough solution messages"});
         c.push_back({"too_few_fixes",
                      track + "Source_NMEA_file = " + oneFix + "\n" + alm + outputs(), 7,
                      "Not enough solution messages"});

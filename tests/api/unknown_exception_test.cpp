@@ -160,7 +160,7 @@ TEST_F(UnknownException, AllocationFailureAnywhereInARunIsCode7)
     std::string track;
     for (int i = 0; i < 4; ++i) {
         track += "$GPGGA,20000" + std::to_string(i)
-                 + ".00,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,*00\n";
+                 + ".00,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,\n";
     }
     const std::string trackRun =
         write("track.txt",

@@ -272,7 +272,7 @@ TEST(AlmanacToCsvRoundTrip, RealAlmanac)
     writeEphemerisHeader(position, f.get(), "round trip", 2087, 7200, 3600, "1.0");
     writeEphemerisBlock(eph, f.get());
     std::rewind(f.get());
-    const EphemerisStore back = readEphemerisFile(f.get(), 2087);
+    const EphemerisStore back = readEphemerisFile(f.get(), 2087, "round_trip.csv");
     const double pi = 3.1415926535898;
     int rows = 0;
     for (int prn = 1; prn <= 32; ++prn) {

@@ -37,7 +37,7 @@ File fileWith(const std::string& text)
 EphemerisStore readText(const std::string& text, std::int16_t week = 2086)
 {
     File f = fileWith(text);
-    return readEphemerisFile(f.get(), week);
+    return readEphemerisFile(f.get(), week, "e.csv");
 }
 
 // A broadcast-like ephemeris (values of the order of PRN 02, 2020-01-03).
@@ -257,7 +257,7 @@ void expectColumnReadsBack(const ColumnCase<T>& c)
         EXPECT_EQ(cells[static_cast<std::size_t>(c.column - 1)], c.text);
     }
     std::rewind(f.get());
-    const EphemerisStore back = readEphemerisFile(f.get(), 2086);
+    const EphemerisStore back = readEphemerisFile(f.get(), 2086, "e.csv");
     ASSERT_NE(back.get(2), nullptr);
     EXPECT_NEAR(back.get(2)->*c.field, in.*c.field, c.step / 2);
 }
@@ -314,7 +314,7 @@ TEST(EphemerisCsv, BroadcastEphemeridesKeepTheirBroadcastIntegers)
         File f(std::tmpfile());
         writeEphemerisBlock(store, f.get());
         std::rewind(f.get());
-        const EphemerisStore back = readEphemerisFile(f.get(), r.header.week);
+        const EphemerisStore back = readEphemerisFile(f.get(), r.header.week, "e.csv");
         ASSERT_NE(back.get(r.header.prn), nullptr);
         const std::unique_ptr<EncodedEphemeris> want(EphemerisSet::encode(r));
         const std::unique_ptr<EncodedEphemeris> got(EphemerisSet::encode(*back.get(r.header.prn)));
@@ -345,7 +345,7 @@ TEST(EphemerisCsv, FlagsThroughTheFile)
     EXPECT_EQ(cols[4], "5");
     EXPECT_EQ(cols[6], "0");
     std::rewind(f.get());
-    const EphemerisStore back = readEphemerisFile(f.get(), 2086);
+    const EphemerisStore back = readEphemerisFile(f.get(), 2086, "e.csv");
     ASSERT_NE(back.get(2), nullptr);
     EXPECT_EQ(back.get(2)->flags, sampleRecord().flags);
 }
@@ -425,7 +425,7 @@ TEST(EphemerisCsv, OwnFileReadsBack)
     writeEphemerisHeader(position, f.get(), "title, with comma and 7,8", 2086, 0, 60, "1.0");
     writeEphemerisBlock(store, f.get());
     std::rewind(f.get());
-    const EphemerisStore back = readEphemerisFile(f.get(), 2086);
+    const EphemerisStore back = readEphemerisFile(f.get(), 2086, "e.csv");
     for (int prn = 1; prn <= 32; ++prn) {
         SCOPED_TRACE(prn);
         const EphemerisRecord* in = store.get(prn);
@@ -437,52 +437,82 @@ TEST(EphemerisCsv, OwnFileReadsBack)
     }
 }
 
-TEST(EphemerisCsv, LeadingLinesThatAreNotRows)
+// SAMPLE_ROW with every number written with zeros added to its digits: the same values in a
+// row of more than 600 characters.
+std::string paddedRow()
 {
-    const std::string title = "Sat ID,Sat Status,C/A or P on L2\n";
+    std::string row = SAMPLE_ROW;
+    row.pop_back();
+    std::string out;
+    while (!row.empty()) {
+        std::string f = nextCsvField(row);
+        const std::string::size_type e = f.find_first_of("eE");
+        std::string mantissa = f.substr(0, e);
+        const std::string exponent = e == std::string::npos ? "" : f.substr(e);
+        if (mantissa.find('.') == std::string::npos) {
+            mantissa += ".";
+        }
+        out += (out.empty() ? "" : ",") + mantissa + std::string(12, '0') + exponent;
+    }
+    return out + "\n";
+}
+
+std::string recordBytes(const EphemerisRecord& r)
+{
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+TEST(EphemerisCsv, WellFormedVariantsReadAsTheWrittenRow)
+{
+    const std::string title = std::string(EPHEMERIS_TITLE_LINE);
+    const std::string preamble = "3,37.5,-122.25,   10,\"10-Mar-2022 00:00:00\",3600,\"T\",\"V\"\n";
     const std::string longPreamble =
         "3,1,2,   3,\"06-Jan-1980 00:00:00\",0,\"" + std::string(2000, '7') + "\",\"v\"\n";
+    std::string crlf = preamble + title + SAMPLE_ROW;
+    for (std::string::size_type i = 0; (i = crlf.find('\n', i)) != std::string::npos; i += 2) {
+        crlf.insert(i, "\r");
+    }
+    std::string blanks;
+    std::string row = SAMPLE_ROW;
+    row.pop_back();
+    while (!row.empty()) {
+        blanks += (blanks.empty() ? " " : ", ") + nextCsvField(row) + "\t";
+    }
+    std::string noFinalLineFeed = SAMPLE_ROW;
+    noFinalLineFeed.pop_back();
+    const std::string upperExponent = rowWith(34, "3.18309890434E-11");
     struct Case
     {
         const char* name;
         std::string text;
     };
-    // long_preamble: a quoted title longer than a line piece; all its pieces are header.
-    const std::string crlf =
-        "3,0,0,0,\"d\",0,\"t\",\"v\"\r\n" + title + rowWith(34, "3.18309890434e-11\r");
+    // A variant reads the very same record: every one writes the sample's decimal values.
     const std::vector<Case> cases = {
-        {"title_only",        title + SAMPLE_ROW               },
-        {"no_header",         SAMPLE_ROW                       },
-        {"blank_lines_first", "\n \r\n" + title + SAMPLE_ROW   },
-        {"long_preamble",     longPreamble + title + SAMPLE_ROW},
-        {"crlf",              crlf                             },
+        {"preamble_and_title", preamble + title + SAMPLE_ROW                   },
+        {"title_only",         title + SAMPLE_ROW                              },
+        {"no_header",          SAMPLE_ROW                                      },
+        {"blank_lines",        "\n \r\n" + title + "\n" + SAMPLE_ROW + "\n  \n"},
+        {"long_preamble",      longPreamble + title + SAMPLE_ROW               },
+        {"crlf",               crlf                                            },
+        {"byte_order_mark",    "\xEF\xBB\xBF" + title + SAMPLE_ROW             },
+        {"mark_before_a_row",  "\xEF\xBB\xBF" + std::string(SAMPLE_ROW)        },
+        {"blanks_around",      blanks + "\n"                                   },
+        {"no_final_line_feed", noFinalLineFeed                                 },
+        {"upper_case_e",       upperExponent                                   },
+        {"more_digits",        paddedRow()                                     },
     };
+    ASSERT_GT(paddedRow().size(), 600u);
+    const EphemerisStore want = readText(SAMPLE_ROW);
+    ASSERT_NE(want.get(2), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EphemerisStore s = readText(c.text);
+        File f = fileWith(c.text);
+        int rows = -1;
+        const EphemerisStore s = readEphemerisFile(f.get(), 2086, "e.csv", &rows);
+        EXPECT_EQ(rows, 1);
         ASSERT_NE(s.get(2), nullptr);
-        EXPECT_EQ(s.get(2)->IODC, 389);
+        EXPECT_EQ(recordBytes(*s.get(2)), recordBytes(*want.get(2)));
     }
-}
-
-TEST(EphemerisCsv, EmptyColumnsKeepThePreviousRowsValues)
-{
-    std::string second = rowWith(1, "9");
-    second = rowWith(6, "390", second);
-    second = rowWith(17, "", second);   // Crs
-    second = rowWith(19, "", second);   // Mo
-    second = rowWith(23, " ", second);  // ApowerHalf, blank
-    const EphemerisStore s = readText(std::string(SAMPLE_ROW) + second + "2,5,1,3,5,391\n");
-    const EphemerisRecord* a = s.get(2);
-    const EphemerisRecord* b = s.get(9);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Crs, 20.5F);
-    EXPECT_EQ(b->M0, a->M0);
-    EXPECT_EQ(b->sqrtA, 5153.558105);
-    // A short row: the missing columns are empty. It becomes PRN 2's current record.
-    EXPECT_EQ(a->IODC, 391);
-    EXPECT_EQ(a->sqrtA, 5153.558105);
 }
 
 TEST(EphemerisCsv, RowsTheStoreRefusesAreDropped)
@@ -497,84 +527,134 @@ struct BadRowCase
 {
     const char* name;
     std::string text;
-    bool throws;
-    std::vector<int> stored;
+    std::string error;  // after "Ephemeris_File e.csv: "
 };
-
-BadRowCase throwing(const char* name, std::string text)
-{
-    return {name, std::move(text), true, {}};
-}
-
-BadRowCase reading(const char* name, std::string text, std::vector<int> stored)
-{
-    return {name, std::move(text), false, std::move(stored)};
-}
 
 std::vector<BadRowCase> badRowCases()
 {
     const std::string row = SAMPLE_ROW;
-    const std::string megabyte(1 << 20, '1');
-    const std::string commas(1 << 20, ',');
-    // A second row that ends at its sixth column: the other columns keep the first row's values.
+    std::string dropped = row;  // the Crs column gone: the rest shift one to the left
+    dropped.erase(dropped.find(",20.500000"), 10);
     std::string nul = rowWith(1, "3");
     nul[nul.find(",0,2796202")] = '\0';
-
-    std::vector<BadRowCase> c;
-    c.push_back(throwing("letters_in_tgd", rowWith(12, "abc")));
-    // As the first line it would be a leading line that is not a row; after a row it is bad.
-    c.push_back(throwing("letters_in_sat_id", row + rowWith(1, "G02")));
-    c.push_back(reading("letters_in_sat_id_first_line", rowWith(1, "G02"), {}));
-    c.push_back(throwing("number_too_large_for_int", rowWith(13, "99999999999")));
-    c.push_back(throwing("negative_ura", rowWith(4, "-1")));
-    c.push_back(throwing("nan_eccentricity", rowWith(21, "nan")));
-    c.push_back(throwing("eccentricity_one", rowWith(21, "1.0")));
-    c.push_back(throwing("eccentricity_negative", rowWith(21, "-0.001")));
-    c.push_back(throwing("sqrt_a_zero", rowWith(23, "0")));
-    c.push_back(throwing("sqrt_a_negative", rowWith(23, "-5153.5")));
-    c.push_back(throwing("first_row_without_orbit", "2,5,1,3,5,389\n"));
-    c.push_back(throwing("quote_in_a_row", row + rowWith(6, "\"390\"")));
-    c.push_back(reading("empty_file", "", {}));
-    c.push_back(reading("header_only", "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n", {}));
-    c.push_back(reading("sat_id_0", rowWith(1, "0"), {}));
-    c.push_back(reading("sat_id_33", rowWith(1, "33"), {}));
-    // 257 is 1 in its low byte; the full number decides.
-    c.push_back(reading("sat_id_257_is_not_prn_1", rowWith(1, "257"), {}));
-    c.push_back(reading("sat_id_257_then_1", rowWith(1, "257") + rowWith(1, "1"), {1}));
-    // Read in pieces of 499 characters, each a row: a Sat ID beyond the range of int.
-    c.push_back(throwing("megabyte_line", row + megabyte + "\n"));
-    // Pieces of empty columns repeat the previous row, which the store already holds.
-    c.push_back(reading("megabyte_of_commas", row + commas + "\n", {2}));
-    c.push_back(reading("nul_bytes", row + nul, {2, 3}));
-    c.push_back(reading("trailing_blank_lines", row + "\n\n  \n", {2}));
-    return c;
+    const std::string megabyte(1 << 20, '1');
+    const std::string commas(1 << 20, ',');
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string nulByte(1, '\0');
+    std::string endComma = rowWith(34, "0,");  // the file's last line, without a line feed
+    endComma.pop_back();
+    const std::string noOrbit =
+        " has no usable orbit (E outside [0, 1) or ApowerHalf not positive)";
+    // clang-format off
+    return {
+        {"letters_in_tgd", rowWith(12, "abc"),
+         "line 1, column 12 (Tgd) is not a number"},
+        {"letters_in_sat_id", row + rowWith(1, "G02"),
+         "line 2, column 1 (Sat ID) is not a number"},
+        {"letters_first_line", rowWith(1, "G02"),
+         "line 1, column 1 (Sat ID) is not a number"},
+        {"text_after_number", rowWith(6, "389x"),
+         "line 1, column 6 (IODC) is not a number"},
+        {"fraction_in_integer", rowWith(6, "389.5"),
+         "line 1, column 6 (IODC) is not a number"},
+        {"hexadecimal", rowWith(13, "0x7B000"),
+         "line 1, column 13 (Toc) is not a number"},
+        {"too_large_for_int", rowWith(13, "99999999999"),
+         "line 1, column 13 (Toc) is not a number"},
+        {"negative_ura", rowWith(4, "-1"),
+         "line 1, column 4 (URA Index) is not a number"},
+        {"nan_eccentricity", rowWith(21, "nan"),
+         "line 1, column 21 (E) is not a number"},
+        {"infinite_af0", rowWith(16, "inf"),
+         "line 1, column 16 (Af0) is not a number"},
+        {"empty_column", rowWith(17, ""),
+         "line 1, column 17 (Crs) is not a number"},
+        {"blank_column", rowWith(23, " "),
+         "line 1, column 23 (ApowerHalf) is not a number"},
+        {"empty_skipped_column", rowWith(26, ""),
+         "line 1, column 26 (AODO) is not a number"},
+        {"empty_last_column", rowWith(34, ""),
+         "line 1, column 34 (Idot) is not a number"},
+        {"quote_in_a_row", row + rowWith(6, "\"390\""),
+         "line 2, column 6 (IODC) is not a number"},
+        {"mark_after_first_line", row + bom + row,
+         "line 2, column 1 (Sat ID) is not a number"},
+        // A dropped column shifted the rest; a row cut short took the previous row's values.
+        {"column_dropped",        dropped,                 "line 1 has 33 columns, not 34"},
+        {"column_added",          rowWith(34, "0,0"),      "line 1 has 35 columns, not 34"},
+        {"cut_short",             row + "32,0,0,0,0\n",    "line 2 has 5 columns, not 34"},
+        {"trailing_comma",        rowWith(34, "0,"),       "line 1 has 35 columns, not 34"},
+        {"trailing_comma_at_end", endComma,                "line 1 has 35 columns, not 34"},
+        {"megabyte_line",         row + megabyte + "\n",   "line 2 has 1 column, not 34"},
+        {"megabyte_of_commas",    row + commas + "\n",     "line 2 has 1048577 columns, not 34"},
+        {"nul_in_row",            row + nul,               "line 2 holds a NUL byte"},
+        {"nul_in_header",         "Sat ID" + nulByte + "\n" + row, "line 1 holds a NUL byte"},
+        {"eccentricity_one",      rowWith(21, "1.0"),      "line 1" + noOrbit},
+        {"eccentricity_negative", rowWith(21, "-0.001"),   "line 1" + noOrbit},
+        {"sqrt_a_zero",           row + rowWith(23, "0"),  "line 2" + noOrbit},
+        {"sqrt_a_negative",       rowWith(23, "-5153.5"),  "line 1" + noOrbit},
+    };
+    // clang-format on
 }
 
-TEST(EphemerisCsv, BadRows)
+TEST(EphemerisCsv, MalformedRowsAreRefusedNamingFileAndLine)
 {
     for (const BadRowCase& c : badRowCases()) {
         SCOPED_TRACE(c.name);
-        if (c.throws) {
-            try {
-                readText(c.text);
-                ADD_FAILURE() << "no exception";
-            } catch (const PelmorException& e) {
-                EXPECT_EQ(e.getCode(), 5);
-                EXPECT_EQ(e.getText(), "Ephemeris_File");
-            }
-            continue;
+        try {
+            readText(c.text);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 5);
+            EXPECT_EQ(e.getText(), "Ephemeris_File e.csv: " + c.error);
         }
-        const EphemerisStore s = readText(c.text);
+    }
+}
+
+struct TakenRowsCase
+{
+    const char* name;
+    std::string text;
+    int rows;  // rows the store took: 0 makes the run refuse the file ("holds no ephemeris")
+    std::vector<int> stored;
+};
+
+TEST(EphemerisCsv, RowsTakenAndStored)
+{
+    const std::string header = "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n";
+    // clang-format off
+    const TakenRowsCase cases[] = {
+        {"empty_file",        "",                                          0, {}    },
+        {"header_only",       header,                                      0, {}    },
+        {"one_row",           SAMPLE_ROW,                                  1, {2}   },
+        // Rows were counted whether the store took them or not: such a file ran without any.
+        {"sat_id_0",          rowWith(1, "0"),                             0, {}    },
+        {"sat_id_33",         rowWith(1, "33"),                            0, {}    },
+        {"sat_id_257",        rowWith(1, "257"),                           0, {}    },
+        {"sat_id_257_then_1", rowWith(1, "257") + rowWith(1, "1"),         1, {1}   },
+        {"same_iodc_twice",   std::string(SAMPLE_ROW) + SAMPLE_ROW + "\n", 1, {2}   },
+        {"two_prns",          rowWith(1, "3") + "\n" + SAMPLE_ROW,         2, {2, 3}},
+    };
+    // clang-format on
+    for (const TakenRowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        File f = fileWith(c.text);
+        int rows = -1;
+        const EphemerisStore s = readEphemerisFile(f.get(), 2086, "e.csv", &rows);
+        EXPECT_EQ(rows, c.rows);
         for (int prn = 0; prn <= 33; ++prn) {
             const bool want = std::find(c.stored.begin(), c.stored.end(), prn) != c.stored.end();
             EXPECT_EQ(s.get(prn) != nullptr, want) << prn;
         }
     }
+    int rows = -1;
+    (void)readEphemerisFile(nullptr, 2086, "e.csv", &rows);
+    EXPECT_EQ(rows, 0);
 }
 
 TEST(EphemerisCsv, NullFileGivesEmptyStore)
 {
-    const EphemerisStore s = readEphemerisFile(nullptr, 2086);
+    const EphemerisStore s = readEphemerisFile(nullptr, 2086, "e.csv");
     for (int prn = 1; prn <= 32; ++prn) {
         EXPECT_EQ(s.get(prn), nullptr);
     }
@@ -583,7 +663,7 @@ TEST(EphemerisCsv, NullFileGivesEmptyStore)
 TEST(EphemerisCsv, ReaderLeavesFileOpen)
 {
     File f = fileWith(SAMPLE_ROW);
-    (void)readEphemerisFile(f.get(), 2086);
+    (void)readEphemerisFile(f.get(), 2086, "e.csv");
     EXPECT_NE(std::fputs("x", f.get()), EOF);
 }
 
@@ -612,68 +692,7 @@ TEST(EphemerisCsv, NextCsvField)
     }
 }
 
-TEST(EphemerisCsv, ParseFieldLeavesValueOnEmpty)
-{
-    int v = 42;
-    parseEphemerisField("", "%d", &v);
-    parseEphemerisField("  \n", "%d", &v);
-    EXPECT_EQ(v, 42);
-    parseEphemerisField(" 17\n", "%d", &v);
-    EXPECT_EQ(v, 17);
-    float x = 0.0F;
-    parseEphemerisField("0.25", "%f", &x);
-    EXPECT_EQ(x, 0.25F);
-    double d = 1.0;
-    EXPECT_THROW(parseEphemerisField("x1", "%lf", &d), PelmorException);
-    EXPECT_EQ(d, 1.0);
-}
-
-// ---- Byte-order mark, row count and failed reads --------------------------------------------
-
-TEST(EphemerisCsv, ByteOrderMarkBeforeTheFirstLine)
-{
-    // A file of rows alone took its first row, behind the mark, for a header line.
-    const std::string bom = "\xEF\xBB\xBF";
-    const std::string title = "Sat ID,Sat Status,C/A or P on L2\n";
-    for (const std::string& text : {bom + SAMPLE_ROW, bom + title + SAMPLE_ROW}) {
-        SCOPED_TRACE(text.substr(3, 8));
-        File f = fileWith(text);
-        int rows = -1;
-        const EphemerisStore s = readEphemerisFile(f.get(), 2086, &rows);
-        ASSERT_NE(s.get(2), nullptr);
-        EXPECT_EQ(s.get(2)->IODC, 389);
-        EXPECT_EQ(rows, 1);
-    }
-    // Further on, the mark is not skipped: a row behind one is a field that does not convert.
-    EXPECT_THROW(readText(std::string(SAMPLE_ROW) + bom + SAMPLE_ROW), PelmorException);
-}
-
-TEST(EphemerisCsv, RowCountIncludesRefusedRows)
-{
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        int rows;
-    };
-    const Case cases[] = {
-        {"empty",       "",                                                 0           },
-        {"header_only", "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n", 0           },
-        {"one_row",     SAMPLE_ROW,                                         1           },
-        {"sat_id_33",   rowWith(1,                                          "33"),        1},
-        {"same_iodc_twice",             std::string(SAMPLE_ROW) + SAMPLE_ROW + "\n \n",                                               2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        File f = fileWith(c.text);
-        int rows = -1;
-        (void)readEphemerisFile(f.get(), 2086, &rows);
-        EXPECT_EQ(rows, c.rows);
-    }
-    int rows = -1;
-    (void)readEphemerisFile(nullptr, 2086, &rows);
-    EXPECT_EQ(rows, 0);
-}
+// ---- Failed reads --------------------------------------------
 
 TEST(EphemerisCsv, FailedReadIsLeftOnTheFile)
 {
@@ -684,7 +703,7 @@ TEST(EphemerisCsv, FailedReadIsLeftOnTheFile)
     File w(std::fopen(name.c_str(), "w"));
     ASSERT_NE(w, nullptr);
     int rows = -1;
-    const EphemerisStore s = readEphemerisFile(w.get(), 2086, &rows);
+    const EphemerisStore s = readEphemerisFile(w.get(), 2086, "e.csv", &rows);
     EXPECT_NE(std::ferror(w.get()), 0);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(s.get(2), nullptr);

@@ -40,9 +40,25 @@ protected:
     void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
 };
 
+// "$" + body + "*" + the XOR of body's characters in two upper-case hex digits.
+std::string sentence(const std::string& body)
+{
+    unsigned x = 0;
+    for (char c : body) {
+        x ^= static_cast<unsigned char>(c);
+    }
+    const char* const hex = "0123456789ABCDEF";
+    return "$" + body + "*" + hex[x >> 4] + hex[x & 15];
+}
+
+std::string ggaBody(const std::string& time, const std::string& lat = "5013.476")
+{
+    return "GPGGA," + time + "," + lat + ",N,01710.477,E,1,09,0.8,468.770,M,0.0,M,,";
+}
+
 std::string gga(const std::string& time, const std::string& lat = "5013.476")
 {
-    return "$GPGGA," + time + "," + lat + ",N,01710.477,E,1,09,0.8,468.770,M,0.0,M,,*64\n";
+    return sentence(ggaBody(time, lat)) + "\n";
 }
 
 TEST(Tokenize, KeepsEmptyFieldsAndDropsTheChecksum)
@@ -117,39 +133,139 @@ TEST_F(NmeaFile, MidnightRollOver)
     }
 }
 
-TEST_F(NmeaFile, SkipsWhatIsNotAUsableFix)
+struct SentenceCase
 {
-    write(
-        "junk line\n"
-        "$GPRMC,235959.50,A,5013.476,N,01710.477,E,0,0,010120,,*00\n"
-        "$GPGGA,,,,,,0,00,,,M,,M,,*66\n"                                       // no fix, no time
-        "$GPGGA,1200,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,,*00\n"     // short time
-        "$GPGGA,120000,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,*00\n"    // 14 fields
-        "$GPGGA,120000,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,,,*00\n"  // 16 fields
-        + gga("120000.00") + gga("120000.00")                                  // duplicate time
-        + gga("115959.00")  // a step back, not midnight
-        + std::string("$GPGGA\0,120001\n", 15) + gga("120001.00")
-        + "$GNGGA,120002.00,5013.476,N,01710.477,E,1,09,0.8,468.770,M,0.0,M,,\n");  // no checksum
-    Track track;
-    readNMEAFile(path_, 2020, 1, 1, track.fixes);
-    ASSERT_EQ(track.fixes.size(), 2u);
-    EXPECT_NEAR(track.fixes[1]->dataTime.getRcvrTime() - track.fixes[0]->dataTime.getRcvrTime(),
-                1.0, 1e-9);
+    const char* name;
+    std::string line;  // without its line feed
+};
+
+// A GGA sentence at 12:00:01 with field k (0-based) replaced.
+std::string ggaWith(int k, const std::string& value)
+{
+    std::vector<std::string> f;
+    tokenize(ggaBody("120001.00") + ",", f, ",");
+    f[static_cast<std::size_t>(k)] = value;
+    std::string body = f[0];
+    for (std::size_t i = 1; i < f.size(); ++i) {
+        body += "," + f[i];
+    }
+    return sentence(body);
+}
+
+TEST_F(NmeaFile, SentencesThatAreNoFixAreSkipped)
+{
+    const std::string good = ggaWith(1, "120001.00");
+    std::string badSum = good;
+    badSum.back() = badSum.back() == '4' ? '5' : '4';
+    std::string withNul = good;
+    withNul[20] = '\0';
+    // clang-format off
+    const SentenceCase cases[] = {
+        {"not_a_sentence",        "junk line"},
+        {"rmc",
+         sentence("GPRMC,120001.00,A,5013.476,N,01710.477,E,0,0,010120,,")},
+        // A receiver's start-up sentence became a fix at 0 N, 0 E: a Doppler of -170 MHz.
+        {"no_fix_at_start_up",    "$GPGGA,195952.000,,,,,0,00,99.99,,,,,,*55"},
+        {"quality_0",             ggaWith(6, "0")},
+        {"quality_empty",         ggaWith(6, "")},
+        {"quality_letters",       ggaWith(6, "A")},
+        // A wrong checksum gave a Doppler of 42 MHz.
+        {"wrong_checksum",        badSum},
+        {"checksum_one_digit",    good.substr(0, good.size() - 1)},
+        {"checksum_not_hex",      good.substr(0, good.size() - 2) + "G4"},
+        {"checksum_three_digits", good + "0"},
+        // 99:60:99 stretched a 20-s track to 3.3 days.
+        {"time_996099",           ggaWith(1, "996099.000")},
+        {"hour_24",               ggaWith(1, "240001.00")},
+        {"minute_60",             ggaWith(1, "126001.00")},
+        {"second_61",             ggaWith(1, "120061.00")},
+        {"time_short",            ggaWith(1, "1200")},
+        {"time_letters",          ggaWith(1, "12000a.00")},
+        {"time_fraction_letters", ggaWith(1, "120001.0x")},
+        {"time_empty",            ggaWith(1, "")},
+        {"latitude_empty",        ggaWith(2, "")},
+        {"latitude_91",           ggaWith(2, "9100.000")},
+        {"latitude_minutes_60",   ggaWith(2, "4860.000")},
+        {"latitude_negative",     ggaWith(2, "-5013.476")},
+        {"latitude_exponent",     ggaWith(2, "5013E561")},
+        {"latitude_nan",          ggaWith(2, "nan")},
+        {"hemisphere_empty",      ggaWith(3, "")},
+        {"hemisphere_lower",      ggaWith(3, "n")},
+        {"hemisphere_other",      ggaWith(3, "X")},
+        {"longitude_empty",       ggaWith(4, "")},
+        {"longitude_181",         ggaWith(4, "18100.000")},
+        {"longitude_hemisphere",  ggaWith(5, "N")},
+        {"height_empty",          ggaWith(9, "")},
+        {"height_letters",        ggaWith(9, "H")},
+        {"separation_letters",    ggaWith(11, "x")},
+        {"fields_14",
+         sentence("GPGGA,120001.00,5013.476,N,01710.477,E,1,09,0.8,468.7,M,0.0,M,")},
+        {"fields_16",             sentence(ggaBody("120001.00") + ",")},
+        {"nul_byte",              withNul},
+        {"repeated_time",         sentence(ggaBody("120000.00"))},
+        {"step_back",             sentence(ggaBody("115959.00"))},
+    };
+    // clang-format on
+    for (const SentenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(gga("120000.00") + c.line + "\n" + gga("120002.00"));
+        Track track;
+        readNMEAFile(path_, 2020, 1, 1, track.fixes);
+        ASSERT_EQ(track.fixes.size(), 2u);
+        EXPECT_NEAR(track.fixes[1]->dataTime.getRcvrTime() - track.fixes[0]->dataTime.getRcvrTime(),
+                    2.0, 1e-9);
+    }
+}
+
+TEST_F(NmeaFile, WellFormedVariantsReadAsThePlainSentence)
+{
+    const std::string plain = sentence(ggaBody("120001.00"));
+    std::string lowerSum = ggaWith(8, "1.0");  // checksum 5D
+    lowerSum.back() = 'd';
+    // clang-format off
+    const SentenceCase cases[] = {
+        {"no_checksum",          "$" + ggaBody("120001.00")},
+        {"no_checksum_crlf",     "$" + ggaBody("120001.00") + "\r"},
+        {"crlf",                 plain + "\r"},
+        {"blanks_after",         plain + " \t"},
+        {"lower_case_checksum",  lowerSum},
+        {"other_talker",         sentence("GN" + ggaBody("120001.00").substr(2))},
+        {"quality_2",            ggaWith(6, "2")},
+        {"quality_6",            ggaWith(6, "6")},
+        {"separation_empty",     ggaWith(11, "")},
+        {"whole_seconds",        ggaWith(1, "120001")},
+        {"fraction_four_digits", ggaWith(1, "120001.0001")},
+    };
+    // clang-format on
+    write(gga("120000.00") + plain + "\n" + gga("120002.00"));
+    Track want;
+    readNMEAFile(path_, 2020, 1, 1, want.fixes);
+    ASSERT_EQ(want.fixes.size(), 3u);
+    const SolutionMessage& w = *want.fixes[1];
+    for (const SentenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(gga("120000.00") + c.line + "\n" + gga("120002.00"));
+        Track track;
+        readNMEAFile(path_, 2020, 1, 1, track.fixes);
+        ASSERT_EQ(track.fixes.size(), 3u);
+        const SolutionMessage& m = *track.fixes[1];
+        EXPECT_NEAR(m.dataTime.getRcvrTime() - w.dataTime.getRcvrTime(), 0.0, 1e-9);
+        EXPECT_NEAR(m.latitude, w.latitude, 1e-12);    // degrees
+        EXPECT_NEAR(m.longitude, w.longitude, 1e-12);  // degrees
+        EXPECT_NEAR(m.altitude, w.altitude, 1e-9);     // metres
+    }
 }
 
 TEST_F(NmeaFile, DropsFixesWithoutAUsablePosition)
 {
     // Found by fuzzing: such a fix made the spline library throw its own error type.
-    const std::string withHeight =
-        "$GPGGA,12000X.00,5013.476,N,01710.477,E,1,09,0.8,H,M,0.0,M,,*00\n";
-    auto fixAt = [&](char second, const std::string& height) {
-        std::string line = withHeight;
-        line[12] = second;
-        return line.replace(line.find(",H,"), 3, "," + height + ",");
+    auto fixAt = [](char second, const std::string& height) {
+        std::string body = ggaBody("12000X.00");
+        body[11] = second;
+        return sentence(body.replace(body.find(",468.770,"), 9, "," + height + ",")) + "\n";
     };
-    // An infinite and a NaN latitude, three heights beyond any orbit, a geostationary one (kept).
-    write(gga("120000.00") + gga("120001.00", "5013E561") + gga("120002.00", "nan")
-          + fixAt('3', "1e308") + fixAt('4', "469E305") + fixAt('5', "-2e10")
+    // Three heights beyond any orbit, a geostationary one (kept).
+    write(gga("120000.00") + fixAt('3', "1e308") + fixAt('4', "469E305") + fixAt('5', "-2e10")
           + fixAt('6', "35786000.0") + gga("120007.00"));
     Track track;
     readNMEAFile(path_, 2020, 1, 1, track.fixes);
@@ -228,6 +344,12 @@ TEST(RealTracks, CarLogAndMidnightCrossing)
         EXPECT_EQ(first.getWeek(), 2043);
         EXPECT_NEAR(first.secondsOfWeek(), 5 * 86400.0 + 86160.0 + 18.0, 1e-9);
         EXPECT_NEAR(last - first, 499.0, 1e-9);
+        // First and last sentences of the file: 5013.476 N 01710.477 E, 5012.958 N 01706.264 E.
+        EXPECT_NEAR(track.fixes.front()->latitude, 50.0 + 13.476 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.front()->longitude, 17.0 + 10.477 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.back()->latitude, 50.0 + 12.958 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.back()->longitude, 17.0 + 6.264 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.back()->altitude, 566.74, 1e-9);
         // Speeds from the splines agree with the distance between neighbouring fixes.
         for (std::size_t i = 1; i + 1 < track.fixes.size(); i += 50) {
             const double* a = track.fixes[i - 1]->ant_pos_wgs;
@@ -250,6 +372,11 @@ TEST(RealTracks, CarLogAndMidnightCrossing)
         EXPECT_EQ(first.getWeek(), 1892);
         // 14:19:17 UTC on Monday with GPS-UTC 17 s.
         EXPECT_NEAR(first.secondsOfWeek(), 86400.0 + 51557.0 + 17.0, 1e-9);
+        // The last GGA sentence is at 14:25:16; 6000.46589 N 03014.67609 E, 23.2 m + 15.9 m.
+        EXPECT_NEAR(track.fixes.back()->dataTime.getRcvrTime() - first, 359.0, 1e-9);
+        EXPECT_NEAR(track.fixes.back()->latitude, 60.0 + 0.46589 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.back()->longitude, 30.0 + 14.67609 / 60.0, 1e-12);
+        EXPECT_NEAR(track.fixes.back()->altitude, 39.1, 1e-9);
     }
 }
 

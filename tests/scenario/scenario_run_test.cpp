@@ -150,7 +150,7 @@ TEST_F(ScenarioRunTest, HeadersCarryTheStartOfTheTrack)
     std::ofstream nmea(path("track.nmea"));
     for (int i = 0; i < 4; ++i) {
         nmea << "$GPGGA,20000" << i * 2
-             << ".75,3725.6500,N,12210.1820,W,1,08,1.0,25.0,M,-2.5,M,,*00\n";
+             << ".75,3725.6500,N,12210.1820,W,1,08,1.0,25.0,M,-2.5,M,,\n";
     }
     nmea.close();
     const auto expectPreamble = [this](const char* name, const std::string& settings,
@@ -436,7 +436,7 @@ TEST_F(ScenarioRunTest, MovingReceiverFollowsTheFixes)
         char line[160];
         const double minutes = 25.65 + i * 20.0 / 1852.0;  // 20 m per second northward
         std::snprintf(line, sizeof line,
-                      "$GPGGA,2000%02d.00,37%07.4f,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n", i,
+                      "$GPGGA,2000%02d.00,37%07.4f,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n", i,
                       minutes);
         nmea << line;
     }
@@ -502,7 +502,7 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
             char line[160];
             std::snprintf(line, sizeof line,
                           "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
-                          "*00\n",
+                          "\n",
                           ms / 1000, (ms % 1000) / 10);
             nmea << line;
         }
@@ -563,7 +563,7 @@ TEST_F(ScenarioRunTest, StillReceiverOnAFastTrackKeepsItsDoppler)
             char line[160];
             std::snprintf(line, sizeof line,
                           "$GPGGA,2000%02d.%02d,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,"
-                          "*00\n",
+                          "\n",
                           ms / 1000, (ms % 1000) / 10);
             nmea << line;
         }
@@ -603,7 +603,7 @@ TEST_F(ScenarioRunTest, StillReceiverOnAFastTrackKeepsItsDoppler)
 TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
 {
     std::ofstream(path("track.nmea"))
-        << "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n";
+        << "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n";
     try {
         run("outputRngDataIntvlMs = 1000\n",
             "Static = 0\nSource_NMEA_file = " + path("track.nmea") + "\n");
@@ -616,7 +616,14 @@ TEST_F(ScenarioRunTest, TrajectoryWithoutADateIsRefused)
 
 TEST_F(ScenarioRunTest, AlmanacWithoutEntries)
 {
-    std::ofstream(path("empty.yuma")) << "******** nothing here ********\n";
+    // Its one entry is ID 33, which is no PRN: the run went on with no satellite.
+    std::ofstream(path("empty.yuma"))
+        << "******** Week 38 almanac for PRN-33 ********\nID: 33\nHealth: 000\n"
+           "Eccentricity: 0.0092\nTime of Applicability(s): 503808.0000\n"
+           "Orbital Inclination(rad): 0.97\nRate of Right Ascen(r/s): -0.77E-008\n"
+           "SQRT(A)  (m 1/2): 5153.59\nRight Ascen at Week(rad): -0.58\n"
+           "Argument of Perigee(rad): 0.75\nMean Anom(rad): 2.77\nAf0(s): 0.0\n"
+           "Af1(s/s): 0.0\nweek: 38\n";
     const std::string settings = path("s.txt");
     std::ofstream(settings) << "Static = 1\nGPS_Week = 2086\nDuration_in_sec = 2\n"
                                "outputRngDataIntvlMs = 1000\nAlmanac_File = "

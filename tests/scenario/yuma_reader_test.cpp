@@ -249,31 +249,70 @@ TEST(YumaReader, LaterEntryOfOneSvReplacesEarlierAndStoreIsNotCleared)
     EXPECT_NE(store.get(7), nullptr);
 }
 
-TEST(YumaReader, MissingValueKeepsPreviousEntrysValue)
+std::string recordBytes(const AlmanacRecord& r)
 {
-    // A value line without a colon is not read: the entry keeps the previous entry's value.
-    EntryText a = entryFor("03");
-    a.af1 = "0.5E-011";
-    EntryText b = entryFor("04");
-    std::string bText = b.text();
-    bText.replace(bText.find("Af1(s/s):"), 9, "Af1(s/s) ");
-    TempFile file("alm");
-    AlmanacStore store;
-    ASSERT_EQ(readYumaAlmanac(2086, file.write(a.text() + bText).c_str(), &store), 1);
-    ASSERT_NE(store.get(4), nullptr);
-    EXPECT_FLOAT_EQ(store.get(4)->af1, 0.5E-11F);
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
-// What a malformed file gives: an exception (code 5 "Almanac_File") or a result and the PRNs
-// found in the store afterwards.
-struct BadInputCase
+// Replaces every occurrence of from in text.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
-    const char* name;
-    std::string text;
-    bool throws;
-    int result;
-    std::vector<int> stored;
-};
+    for (std::string::size_type i = 0; (i = text.find(from, i)) != std::string::npos;
+         i += to.size()) {
+        text.replace(i, from.size(), to);
+    }
+    return text;
+}
+
+TEST(YumaReader, WellFormedVariantsReadAsThePublishedForm)
+{
+    const std::string plain = entryFor("01").text();
+    std::string blanks;  // blanks and tabs after every value
+    for (std::string::size_type i = 0, n = 0; (n = plain.find('\n', i)) != std::string::npos;
+         i = n + 1) {
+        blanks += plain.substr(i, n - i) + (n > i && plain[i] != '*' ? " \t " : "") + "\n";
+    }
+    std::string noFinalLineFeed = entryFor("01").text(13);
+    noFinalLineFeed.resize(noFinalLineFeed.size() - 2);
+    std::string wholeToa = plain;
+    wholeToa.replace(wholeToa.find("503808.0000"), 11, "503808");
+    std::string tight = plain;  // without the blank line after the entry
+    tight.pop_back();
+    EntryText lowerE = entryFor("01");
+    lowerE.e = "0.9250164032e-002";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    // Each variant writes PRN 01's values as the published file does, so it reads the same record.
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"crlf",                  replaced(plain, "\n", "\r\n")},
+        {"byte_order_mark",       "\xEF\xBB\xBF" + plain},
+        {"blanks_after_values",   blanks},
+        {"tab_after_colon",       replaced(plain, ":  ", ":\t ")},
+        {"header_before_entries", "YUMA almanac\n" + std::string(300, '=') + "\n\n" + plain},
+        {"no_blank_line_between", tight + entryFor("02").text()},
+        {"blank_lines_between",   plain + " \n\t\n\n" + entryFor("02").text()},
+        {"no_final_line_feed",    noFinalLineFeed},
+        {"lower_case_exponent",   lowerE.text()},
+        {"labels_in_upper_case",  replaced(replaced(plain, "week:", "WEEK:"), "ID:", "id:")},
+        {"toa_without_fraction",  wholeToa},
+    };
+    // clang-format on
+    TempFile file("alm");
+    AlmanacStore want;
+    ASSERT_EQ(readYumaAlmanac(2086, file.write(plain).c_str(), &want), 1);
+    ASSERT_NE(want.get(1), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlmanacStore store;
+        ASSERT_EQ(readYumaAlmanac(2086, file.write(c.text).c_str(), &store), 1);
+        ASSERT_NE(store.get(1), nullptr);
+        EXPECT_EQ(recordBytes(*store.get(1)), recordBytes(*want.get(1)));
+    }
+}
 
 std::string withValue(EntryText t, std::string EntryText::*field, const std::string& value)
 {
@@ -281,91 +320,146 @@ std::string withValue(EntryText t, std::string EntryText::*field, const std::str
     return t.text();
 }
 
-std::string withoutColon(std::string text, const std::string& label)
+std::string withoutLine(std::string text, const std::string& label)
 {
-    text[text.find(label) + label.size() - 1] = ' ';
-    return text;
+    const std::string::size_type at = text.find(label);
+    return text.erase(at, text.find('\n', at) + 1 - at);
 }
 
-BadInputCase throwing(const char* name, std::string text)
+// What a malformed file gives: the text after "Almanac_File <path>", with code 5.
+struct MalformedCase
 {
-    return {name, std::move(text), true, 0, {}};
-}
+    const char* name;
+    std::string text;
+    std::string error;
+};
 
-BadInputCase reading(const char* name, std::string text, int result, std::vector<int> stored)
+std::vector<MalformedCase> malformedCases()
 {
-    return {name, std::move(text), false, result, std::move(stored)};
-}
-
-std::vector<BadInputCase> badInputCases()
-{
+    const EntryText e1 = entryFor("01");
+    const std::string ok1 = e1.text();
     const std::string ok2 = entryFor("02").text();
     const std::string longLine(1 << 20, 'A');
-    const std::string nulBeforeEntry("\0\0binary\0\n", 10);
-    std::string nulAfterColon = entryFor("01").text();
+    std::string nulAfterColon = ok1;
     nulAfterColon.replace(nulAfterColon.find("0.9785563052"), 1, std::string(1, '\0'));
-    std::string longLabel = entryFor("01").text();
+    std::string longLabel = ok1;
     longLabel.replace(0, longLabel.find("Health:"), "*\n" + longLine + ": 5\n");
-    const std::string crlf =
-        "*\r\nID: 05\r\nHealth: 0\r\nE: 0.01\r\nToa: 61440\r\nI: 0.96\r\nOmegaDot: -7.9E-9\r\n"
-        "SqrtA: 5153.6\r\nOmega0: 1.0\r\nw: 0.5\r\nM0: 0.2\r\naf0: 1E-5\r\naf1: 0\r\nweek: 38\r\n";
-    const EntryText e1 = entryFor("01");
-
-    std::vector<BadInputCase> c;
-    c.push_back(throwing("letters_in_eccentricity", withValue(e1, &EntryText::e, "abc")));
-    c.push_back(throwing("letters_in_sv_id", withValue(e1, &EntryText::id, "x1")));
-    c.push_back(throwing("empty_value", withValue(e1, &EntryText::toa, "")));
-    c.push_back(throwing("nan_value", withValue(e1, &EntryText::m0, "nan")));
-    c.push_back(throwing("sv_id_beyond_16_bits", withValue(e1, &EntryText::id, "65537")));
-    c.push_back(throwing("negative_sv_id", withValue(e1, &EntryText::id, "-1")));
-    c.push_back(throwing("nul_after_colon", nulAfterColon));
-    c.push_back(reading("empty_file", "", 0, {}));
-    c.push_back(reading("no_entry_opener", "ID: 01\nHealth: 000\n", 0, {}));
-    c.push_back(
-        reading("only_asterisk_lines", "*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n", 0, {}));
-    c.push_back(reading("sv_id_0", entryFor("0").text(), 1, {}));
-    c.push_back(reading("sv_id_33", entryFor("33").text(), 1, {}));
-    // 257 is 1 in its low byte; the full number decides.
-    c.push_back(reading("sv_id_257_is_not_prn_1", entryFor("257").text(), 1, {}));
-    c.push_back(reading("sv_ids_0_33_257_then_2",
-                        entryFor("0").text() + entryFor("33").text() + entryFor("257").text() + ok2,
-                        1, {2}));
-    c.push_back(reading("missing_colon", withoutColon(e1.text(), "Af0(s):") + ok2, 1, {1, 2}));
-    c.push_back(reading("truncated_after_seven_lines", e1.text(7), 1, {1}));
-    // Ended before the sqrt(A) line: no usable orbit, so not an entry.
-    c.push_back(reading("truncated_after_five_lines", e1.text(5), 0, {}));
-    c.push_back(reading("eccentricity_one", withValue(e1, &EntryText::e, "1.0") + ok2, 1, {2}));
-    c.push_back(reading("eccentricity_negative", withValue(e1, &EntryText::e, "-0.01"), 0, {}));
-    c.push_back(reading("sqrt_a_zero", withValue(e1, &EntryText::sqrtA, "0.0") + ok2, 1, {2}));
-    c.push_back(reading("sqrt_a_negative", withValue(e1, &EntryText::sqrtA, "-5153.6"), 0, {}));
-    c.push_back(
-        reading("megabyte_line_between_entries", e1.text() + longLine + "\n" + ok2, 1, {1, 2}));
-    // The long label is read in pieces: they take the 13 value lines, so the first entry has no
-    // orbit, and the lines after the pieces are skipped up to the next opener.
-    c.push_back(reading("megabyte_label_inside_entry", longLabel + ok2, 1, {2}));
-    c.push_back(reading("nul_bytes_before_entry", nulBeforeEntry + ok2, 1, {2}));
-    c.push_back(reading("crlf_line_ends", crlf, 1, {5}));
-    return c;
+    std::string swapped = ok1;  // the Af0 and Af1 lines exchanged
+    const std::string af0 = "Af0(s):                    -0.2508163452E-003\n";
+    swapped.erase(swapped.find(af0), af0.size());
+    swapped.insert(swapped.find("week:"), af0);
+    const std::string blankInside =
+        replaced(ok1, "Health:                     000\n", "Health:                     000\n\n");
+    const std::string entry = ", entry of line 1";
+    const std::string week38 = "week:                        38\n";
+    // clang-format off
+    return {
+        {"letters_in_eccentricity", withValue(e1, &EntryText::e, "abc"),
+         entry + ": line 4 holds no number for Eccentricity"},
+        {"letters_in_sv_id",        withValue(e1, &EntryText::id, "x1"),
+         entry + ": line 2 holds no number for ID"},
+        {"empty_value",             withValue(e1, &EntryText::toa, ""),
+         entry + ": line 5 holds no number for Time of Applicability"},
+        {"nan_value",               withValue(e1, &EntryText::m0, "nan"),
+         entry + ": line 11 holds no number for Mean Anom"},
+        {"text_after_value",        withValue(e1, &EntryText::i0, "0.97 rad"),
+         entry + ": line 6 holds no number for Orbital Inclination"},
+        {"fraction_in_sv_id",       withValue(e1, &EntryText::id, "1.5"),
+         entry + ": line 2 holds no number for ID"},
+        {"sv_id_beyond_16_bits",    withValue(e1, &EntryText::id, "65537"),
+         entry + ": line 2 holds no number for ID"},
+        {"negative_sv_id",          withValue(e1, &EntryText::id, "-1"),
+         entry + ": line 2 holds no number for ID"},
+        {"exponent_without_digits", withValue(e1, &EntryText::af1, "1E"),
+         entry + ": line 13 holds no number for Af1"},
+        // A missing line took the next one's value; a cut file gave PRN 32 the orbit of PRN 31.
+        {"missing_colon",           replaced(ok1, "Af0(s):", "Af0(s) "),
+         entry + ": line 12 is not its Af0 line"},
+        {"eccentricity_line_gone",  withoutLine(ok1, "Eccentricity:") + ok2,
+         entry + ": line 4 is not its Eccentricity line"},
+        {"lines_swapped",           swapped,
+         entry + ": line 12 is not its Af0 line"},
+        {"blank_line_inside",       blankInside,
+         entry + ": line 4 is not its Eccentricity line"},
+        {"only_asterisk_lines",     "*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n",
+         entry + ": line 2 is not its ID line"},
+        {"megabyte_label",          longLabel + ok2,
+         entry + ": line 2 is not its ID line"},
+        {"opener_only",             "******** nothing here ********\n",
+         entry + " is cut short after 0 of its 13 lines"},
+        {"cut_after_seven_lines",   e1.text(7),
+         entry + " is cut short after 7 of its 13 lines"},
+        {"cut_after_id",            ok1 + entryFor("32").text(1),
+         ", entry of line 16 is cut short after 1 of its 13 lines"},
+        {"line_after_week",         replaced(ok1, week38, week38 + "Extra: 1\n"),
+         ": line 15 is outside an entry"},
+        {"opener_missing",          ok1 + ok2.substr(ok2.find('\n') + 1),
+         ": line 16 is outside an entry"},
+        {"megabyte_line_between",   ok1 + longLine + "\n" + ok2,
+         ": line 16 is outside an entry"},
+        {"nul_after_colon",         nulAfterColon,
+         ": line 6 holds a NUL byte"},
+        {"nul_before_entry",        std::string("\0\0binary\0\n", 10) + ok2,
+         ": line 1 holds a NUL byte"},
+    };
+    // clang-format on
 }
 
-TEST(YumaReader, BadInput)
+TEST(YumaReader, MalformedEntriesAreRefusedNamingFileAndEntry)
 {
     TempFile file("alm");
-    for (const BadInputCase& c : badInputCases()) {
+    for (const MalformedCase& c : malformedCases()) {
         SCOPED_TRACE(c.name);
         AlmanacStore store;
         const std::string& path = file.write(c.text);
-        if (c.throws) {
-            try {
-                readYumaAlmanac(2086, path.c_str(), &store);
-                ADD_FAILURE() << "no exception";
-            } catch (const PelmorException& e) {
-                EXPECT_EQ(e.getCode(), 5);
-                EXPECT_EQ(e.getText(), "Almanac_File");
-            }
-            continue;
+        try {
+            (void)readYumaAlmanac(2086, path.c_str(), &store);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 5);
+            EXPECT_EQ(e.getText(), "Almanac_File " + path + c.error);
         }
-        EXPECT_EQ(readYumaAlmanac(2086, path.c_str(), &store), c.result);
+    }
+}
+
+// Files that read without a refusal: the result and the PRNs stored.
+struct ResultCase
+{
+    const char* name;
+    std::string text;
+    int result;
+    std::vector<int> stored;
+};
+
+TEST(YumaReader, EntriesStoredAndResult)
+{
+    const EntryText e1 = entryFor("01");
+    const std::string ok2 = entryFor("02").text();
+    const std::string longLine(1 << 20, 'A');
+    // clang-format off
+    const std::vector<ResultCase> cases = {
+        {"empty_file",             "",                                                  0, {}    },
+        {"no_entry_opener",        "ID: 01\nHealth: 000\n",                             0, {}    },
+        // Counted though not stored, such an entry made the result 1: a run with no satellite.
+        {"sv_id_0",                entryFor("0").text(),                                0, {}    },
+        {"sv_id_33",               entryFor("33").text(),                               0, {}    },
+        // 257 is 1 in its low byte; the full number decides.
+        {"sv_id_257",              entryFor("257").text(),                              0, {}    },
+        {"sv_ids_0_33_257_then_2", entryFor("0").text() + entryFor("33").text()
+                                       + entryFor("257").text() + ok2,                  1, {2}   },
+        {"eccentricity_one",       withValue(e1, &EntryText::e, "1.0") + ok2,           1, {2}   },
+        {"eccentricity_negative",  withValue(e1, &EntryText::e, "-0.01"),               0, {}    },
+        {"sqrt_a_zero",            withValue(e1, &EntryText::sqrtA, "0.0") + ok2,       1, {2}   },
+        {"sqrt_a_negative",        withValue(e1, &EntryText::sqrtA, "-5153.6"),         0, {}    },
+        // Read whole: pieces of 254 characters were taken for lines.
+        {"megabyte_header_line",   longLine + "\n" + e1.text() + ok2,                   1, {1, 2}},
+    };
+    // clang-format on
+    TempFile file("alm");
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlmanacStore store;
+        EXPECT_EQ(readYumaAlmanac(2086, file.write(c.text).c_str(), &store), c.result);
         for (int prn = 0; prn <= 33; ++prn) {
             const bool want = std::find(c.stored.begin(), c.stored.end(), prn) != c.stored.end();
             EXPECT_EQ(store.get(static_cast<std::uint8_t>(prn)) != nullptr, want) << prn;
@@ -381,41 +475,13 @@ TEST(YumaReader, EntriesBeforeAFailureStay)
     AlmanacStore store;
     EXPECT_THROW(readYumaAlmanac(2086, file.write(text).c_str(), &store), PelmorException);
     EXPECT_NE(store.get(6), nullptr);
-}
-
-TEST(YumaReader, TruncatedEntryKeepsWorkingValues)
-{
-    // Seven lines read; M0 and the clock terms keep the working record's zero.
-    TempFile file("alm");
-    AlmanacStore store;
-    ASSERT_EQ(readYumaAlmanac(2086, file.write(entryFor("01").text(7)).c_str(), &store), 1);
-    const AlmanacRecord* r = store.get(1);
-    ASSERT_NE(r, nullptr);
-    EXPECT_DOUBLE_EQ(r->sqrtA, 5153.594238);
-    EXPECT_EQ(r->M0, 0.0);
-    EXPECT_EQ(r->af0, 0.0F);
-    EXPECT_EQ(r->week, 2048);  // week line missing: 0, brought next to the reference week
+    EXPECT_EQ(store.get(7), nullptr);
 }
 
 TEST(YumaReader, UnopenableFileGivesZero)
 {
     AlmanacStore store;
     EXPECT_EQ(readYumaAlmanac(2086, "/nonexistent/dir/almanac.txt", &store), 0);
-}
-
-TEST(YumaReader, FieldReaderResults)
-{
-    TempFile file("field");
-    file.write("ID: 17\nno colon here\n");
-    std::FILE* f = std::fopen(file.path().c_str(), "rt");
-    ASSERT_NE(f, nullptr);
-    unsigned short id = 99;
-    EXPECT_EQ(readYumaField(f, "%hu", &id), 1);
-    EXPECT_EQ(id, 17);
-    EXPECT_EQ(readYumaField(f, "%hu", &id), 0);
-    EXPECT_EQ(id, 17);
-    EXPECT_EQ(readYumaField(f, "%hu", &id), 0);  // end of file
-    std::fclose(f);
 }
 
 // ---- Byte-order mark and unreadable almanacs ------------------------------------------------
