@@ -86,6 +86,29 @@ Tow nextAgpsTimeAfter(const Tow& due, const Tow& t)
     return Tow(due.getWeek(), static_cast<long>(due.getSec()) + steps, due.getFrac());
 }
 
+// The start of the navigation bit that output instant t names: round(50 t), halves up. The
+// instants lie on whole milliseconds, but their fractions cannot hold most of them exactly
+// (0.01 s is no double), and at a half-bit instant (10 ms past a bit start) that rounding would
+// tip the half either way. So an instant within the margin of a whole millisecond counts as that
+// millisecond and its bit is taken in whole numbers; the bit start then reads back as that bit
+// whatever its own rounding.
+Tow navBitStart(const Tow& t)
+{
+    constexpr long BITS_PER_SECOND = 50;
+    constexpr long MS_PER_BIT = 20;
+    const double ms = t.getFrac() * 1000.0;
+    const double wholeMs = std::round(ms);
+    long bit = 0;
+    if (std::fabs(ms - wholeMs) * INTERVAL_SCALE <= INSTANT_TOLERANCE) {
+        bit = (static_cast<long>(wholeMs) + MS_PER_BIT / 2) / MS_PER_BIT;
+    } else {
+        bit = static_cast<long>(t.getFrac() * BITS_PER_SECOND + 0.5);
+    }
+    const long bitOfWeek = t.getSec() * BITS_PER_SECOND + bit;
+    return Tow(t.getWeek(), bitOfWeek / BITS_PER_SECOND,
+               static_cast<double>(bitOfWeek % BITS_PER_SECOND) / BITS_PER_SECOND);
+}
+
 float receivedPower(double range)
 {
     return static_cast<float>(10.0
@@ -322,6 +345,8 @@ void ScenarioRun::writeRows(const Tow& epochTime)
     }
     while (outputInstant_ - bound <= INSTANT_TOLERANCE) {
         rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
+        const Tow firstBit = navBitStart(outputInstant_);
+        const Tow endBit = navBitStart(nextOutputInstant_);
         for (std::uint32_t k = 0; k < count; ++k) {
             const RangeObservation& obs = epochMessage_.obs[k];
             RangeObservation& row = rowMessage_.obs[k];
@@ -331,7 +356,7 @@ void ScenarioRun::writeRows(const Tow& epochTime)
                 continue;
             }
             row.freq_dot = navDataValue(navigation_.get(), static_cast<std::uint32_t>(prn),
-                                        outputInstant_, nextOutputInstant_);
+                                        outputInstant_, nextOutputInstant_, firstBit, endBit);
 
             RangeHistory& anchor = anchors_[prn - 1];
             RangeHistory& fit = fits_[prn - 1];
