@@ -70,7 +70,7 @@ struct Track
     std::int32_t startWeek = 0;
     double startSeconds = 0.0;
     std::int32_t epochCount = 0;
-    double epochStep = 1.0;
+    double epochStep = 1.0;  // s, between a static receiver's epochs
     std::int32_t duration = 0;
     double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
 };
@@ -141,7 +141,8 @@ private:
     void registerNavigationData();
     void writeHeaders();
     void refreshEphemerides(std::int32_t epoch, const Tow& t);
-    void writeRows(const Tow& epochTime);
+    Tow rowHorizon(std::int32_t epoch, const Tow& epochTime) const;
+    void writeRows(const Tow& epochTime, const Tow& bound);
 
     const ScenarioSettings& settings_;
     RunFiles& files_;
@@ -198,7 +199,6 @@ void ScenarioRun::buildNmeaTrack()
     const Tow first = fixes.front()->dataTime.getGpsTime();
     const Tow last = fixes.back()->dataTime.getGpsTime();
     track_.epochCount = static_cast<std::int32_t>(fixes.size());
-    track_.epochStep = fixes[1]->dataTime.getGpsTime() - first;
     track_.duration =
         (last.getWeek() - first.getWeek()) * 604800 + (last.getSec() - first.getSec());
     track_.startWeek = first.getWeek();
@@ -323,10 +323,25 @@ void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
     registerNavigationData();
 }
 
-void ScenarioRun::writeRows(const Tow& epochTime)
+// How far the rows of epoch i (i > 0) reach: to the next epoch, and after a track's last fix by
+// the step that led to it. A track's fixes need not be evenly spaced (a log with a dropout), so
+// each epoch's model carries the rows only up to the next fix, never over it.
+Tow ScenarioRun::rowHorizon(std::int32_t epoch, const Tow& epochTime) const
+{
+    if (settings_.Static) {
+        return epochTime + track_.epochStep;
+    }
+    const std::vector<SolutionMessage*>& fixes = trajectory_.fixes;
+    const auto i = static_cast<std::size_t>(epoch);
+    if (i + 1 < fixes.size()) {
+        return fixes[i + 1]->dataTime.getGpsTime();
+    }
+    return epochTime + (fixes[i]->dataTime.getGpsTime() - fixes[i - 1]->dataTime.getGpsTime());
+}
+
+void ScenarioRun::writeRows(const Tow& epochTime, const Tow& bound)
 {
     const double interval = settings_.outputRngDataIntvlMs * INTERVAL_SCALE;
-    const Tow bound = epochTime + track_.epochStep;
     const std::uint32_t count = epochMessage_.numObs;
     copyMessage(rowMessage_, epochMessage_);
     // A satellite's fit depends only on its anchor, the epoch and its observation. Once a row of
@@ -438,7 +453,7 @@ void ScenarioRun::runEpochs()
             outputInstant_ = epochMessage_.dataTime.getRcvrTime();
             nextOutputInstant_ = outputInstant_ + interval;
         } else {
-            writeRows(epochTime);
+            writeRows(epochTime, rowHorizon(i, epochTime));
         }
         // A failed write (a full disk) ends the run now rather than after the last epoch.
         checkRunOutputs(settings_, files_);

@@ -394,7 +394,8 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
     // at the first fix of each later second; fixes 5 s apart give a row at every fix; fixes 5 s
     // apart and then 0.2 s apart give a row at every 5 s fix and then one per second, not a
     // burst of five rows per second while the AGPS time catches up. Measurement rows run from
-    // the first fix up to the last fix plus the first fix step.
+    // the first fix up to the last fix plus the step that led to it (once the first step, 5 s,
+    // whatever the later steps were).
     const auto check = [this](const char* name, const std::vector<int>& fixesMs, int intervalMs,
                               const std::vector<long>& wantAgpsTimes, std::size_t wantRows,
                               long lastRowMs) {
@@ -427,8 +428,8 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
     check("five_seconds", fixTimes(4, 5000), 1000, {504018L, 504023L, 504028L, 504033L}, 21,
           504038050L);
     check("five_seconds_then_a_fifth", fixTimes(4, 5000, 25, 200), 1000,
-          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 26,
-          504043050L);
+          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 21,
+          504038050L);
 }
 
 TEST_F(ScenarioRunTest, StillReceiverOnAFastTrackKeepsItsDoppler)
