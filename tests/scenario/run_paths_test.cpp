@@ -84,20 +84,26 @@ double number(const Row& r, std::size_t at)
     return std::atof(r[at].c_str());
 }
 
-// Every consecutive pair of rows of a satellite that was also in the row before the pair (the
-// row of a rise carries the epoch's own values, unmodelled): the range changes as its Doppler
-// says over the step, and the Doppler changes little. Returns the number of pairs checked.
+// Every consecutive pair of rows of a satellite, the row of its rise included (the re-anchored
+// model carries that row's range from the epoch by the epoch's Doppler, and the next rows go on
+// from it): the range changes as its Doppler says over the step, and the Doppler changes little.
+// Returns the number of pairs checked; riseRows, when given, counts the pairs that begin at a
+// satellite's first row after the run's first.
 int expectContinuous(const std::vector<Row>& rows,
                      double step,
                      double rangeTolerance,
-                     double dopplerTolerance)
+                     double dopplerTolerance,
+                     int* riseRows = nullptr)
 {
     int pairs = 0;
-    for (std::size_t i = 2; i < rows.size(); ++i) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
         for (int g = 0; g < 32; ++g) {
             const std::size_t at = group(g);
-            if (rows[i][at].empty() || rows[i - 1][at].empty() || rows[i - 2][at].empty()) {
+            if (rows[i][at].empty() || rows[i - 1][at].empty()) {
                 continue;
+            }
+            if (riseRows != nullptr && i >= 2 && rows[i - 2][at].empty()) {
+                ++*riseRows;
             }
             const double dr = number(rows[i], at + 1) - number(rows[i - 1], at + 1);
             const double f0 = number(rows[i - 1], at + 2);
@@ -247,7 +253,9 @@ TEST_F(RunPaths, StaticRunAcrossTheEndOfAWeek)
 
     // Ranges and Dopplers run on smoothly through the week's end: a satellite computed a week
     // off would jump by thousands of kilometres.
-    EXPECT_GT(expectContinuous(rows, 0.5, 0.1, 1.0), 40000);
+    int rises = 0;
+    EXPECT_GT(expectContinuous(rows, 0.5, 0.1, 1.0, &rises), 40000);
+    EXPECT_GE(rises, 3);  // satellites rising during the run
     ASSERT_EQ(rows[3599][0], "604799500");
     EXPECT_GE(commonSatellites(rows[3599], rows[3600]), 6);
 
