@@ -501,13 +501,15 @@ TEST(EphemerisCsv, RowCountIncludesRefusedRows)
         std::string text;
         int rows;
     };
+    // clang-format off
     const Case cases[] = {
-        {"empty",       "",                                                 0           },
-        {"header_only", "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n", 0           },
-        {"one_row",     SAMPLE_ROW,                                         1           },
-        {"sat_id_33",   rowWith(1,                                          "33"),        1},
-        {"same_iodc_twice",             std::string(SAMPLE_ROW) + SAMPLE_ROW + "\n \n",                                               2},
+        {"empty",           "",                                                   0},
+        {"header_only",     "3,0,0,0,\"d\",0,\"t\",\"v\"\nSat ID,Sat Status\n",   0},
+        {"one_row",         SAMPLE_ROW,                                           1},
+        {"sat_id_33",       rowWith(1, "33"),                                     1},
+        {"same_iodc_twice", std::string(SAMPLE_ROW) + SAMPLE_ROW + "\n \n",       2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         File f = fileWith(c.text);
