@@ -323,9 +323,10 @@ void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
     registerNavigationData();
 }
 
-// How far the rows of epoch i (i > 0) reach: to the next epoch, and after a track's last fix by
-// the step that led to it. A track's fixes need not be evenly spaced (a log with a dropout), so
-// each epoch's model carries the rows only up to the next fix, never over it.
+// How far the rows of epoch i (i > 0) reach: a static receiver's to the next epoch. A track's
+// fixes need not be evenly spaced (a log with a dropout), so its rows reach no further than the
+// step that led to the fix, over which the epoch's model was fitted, and never past the next fix;
+// the rows beyond that wait for the next fix's model, which spans them.
 Tow ScenarioRun::rowHorizon(std::int32_t epoch, const Tow& epochTime) const
 {
     if (settings_.Static) {
@@ -333,10 +334,13 @@ Tow ScenarioRun::rowHorizon(std::int32_t epoch, const Tow& epochTime) const
     }
     const std::vector<SolutionMessage*>& fixes = trajectory_.fixes;
     const auto i = static_cast<std::size_t>(epoch);
+    const Tow reach =
+        epochTime + (fixes[i]->dataTime.getGpsTime() - fixes[i - 1]->dataTime.getGpsTime());
     if (i + 1 < fixes.size()) {
-        return fixes[i + 1]->dataTime.getGpsTime();
+        const Tow next = fixes[i + 1]->dataTime.getGpsTime();
+        return next < reach ? next : reach;
     }
-    return epochTime + (fixes[i]->dataTime.getGpsTime() - fixes[i - 1]->dataTime.getGpsTime());
+    return reach;
 }
 
 void ScenarioRun::writeRows(const Tow& epochTime, const Tow& bound)

@@ -336,58 +336,73 @@ TEST_F(RunPaths, TrajectoryAcrossTheEndOfAWeek)
     EXPECT_GE(commonSatellites(rows[209], rows[210]), 6);
 }
 
-TEST_F(RunPaths, UnevenTrackRowsReachOnlyToTheNextFix)
+TEST_F(RunPaths, UnevenTrackRowsMatchAStaticRun)
 {
-    // A still receiver with a fix at 20:00:00 UTC and then one every second from 20:01:00 to
-    // 20:02:00. The rows once reached the first step (60 s) past every fix: up to 180 s, and
-    // those after 60 s came from the model of the 60 s gap, carried a minute on (870 m and
-    // 227 Hz off). Each fix's rows now reach the next fix, the last fix's by the step before it.
-    std::string track;
-    for (int s = 0; s <= 120; ++s) {
-        if (s != 0 && s < 60) {
-            continue;
-        }
-        char body[100];
-        std::snprintf(body, sizeof body,
-                      "GPGGA,20%02d%02d.00,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,",
-                      s / 60, s % 60);
-        track += ggaSentence(body) + "\n";
-    }
-    std::ofstream(path("track.nmea")) << track;
-    run("Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
-        "outputRngDataIntvlMs = 1000\nSource_NMEA_file = "
-        + path("track.nmea") + "\n" + COMMON + outputs("T"));
-    // The same place, standing still, with epochs every second over the same span (GPS time is
-    // UTC plus 18 s).
-    run(STATIC_RECEIVER + COMMON
-        + "GPS_Week = 2086\nGPS_Start_Time_in_sec = 504018\nDuration_in_sec = 121\n"
-          "outputRngDataIntvlMs = 1000\n"
-        + outputs("S"));
-    EXPECT_EQ(split(lines(path("mT.csv"))[0])[5], "120");
-
-    const std::vector<Row> onTrack = dataRows(path("mT.csv"));
-    const std::vector<Row> still = dataRows(path("mS.csv"));
-    ASSERT_EQ(still.size(), 122u);
-    ASSERT_EQ(onTrack.size(), 122u);
-    int compared = 0;
-    for (std::size_t i = 0; i < onTrack.size(); ++i) {
-        const Row& a = still[i];
-        const Row& b = onTrack[i];
-        ASSERT_EQ(timeOf(b), 504018000L + 1000L * static_cast<long>(i));
-        ASSERT_EQ(timeOf(a), timeOf(b));
-        for (int g = 0; g < 32; ++g) {
-            const std::size_t at = group(g);
-            SCOPED_TRACE("PRN " + std::to_string(g + 1) + " at " + b[0]);
-            ASSERT_EQ(a[at], b[at]);
-            if (a[at].empty()) {
+    // A still receiver whose fixes are a second apart but for one gap of a minute: after the
+    // first fix (20:00:00 UTC, then every second from 20:01:00 to 20:02:00), or in the middle
+    // (every second to 20:00:30 and from 20:01:30). The rows once reached the first step past
+    // every fix: with the gap first up to 180 s, those after 60 s from the model of the gap
+    // carried a minute on (870 m and 227 Hz off). A fix's rows now reach no further than its own
+    // step and the next fix, so each span's rows come from a model that spans them.
+    struct Case
+    {
+        const char* name;
+        int gapFrom;  // s; no fix after it and before gapFrom + 60
+    };
+    const Case cases[] = {
+        {"gap_after_the_first_fix", 0 },
+        {"gap_in_the_middle",       30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string track;
+        for (int s = 0; s <= 120; ++s) {
+            if (s > c.gapFrom && s < c.gapFrom + 60) {
                 continue;
             }
-            EXPECT_NEAR(number(b, at + 1), number(a, at + 1), 1.0);
-            EXPECT_NEAR(number(b, at + 2), number(a, at + 2), 1.0);
-            ++compared;
+            char body[100];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,20%02d%02d.00,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,",
+                          s / 60, s % 60);
+            track += ggaSentence(body) + "\n";
         }
+        std::ofstream(path("track.nmea")) << track;
+        run("Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+            "outputRngDataIntvlMs = 1000\nSource_NMEA_file = "
+            + path("track.nmea") + "\n" + COMMON + outputs("T"));
+        // The same place, standing still, with epochs every second over the same span (GPS time
+        // is UTC plus 18 s).
+        run(STATIC_RECEIVER + COMMON
+            + "GPS_Week = 2086\nGPS_Start_Time_in_sec = 504018\nDuration_in_sec = 121\n"
+              "outputRngDataIntvlMs = 1000\n"
+            + outputs("S"));
+        EXPECT_EQ(split(lines(path("mT.csv"))[0])[5], "120");
+
+        // Rows every second up to the last fix plus its step of 1 s, none beyond.
+        const std::vector<Row> onTrack = dataRows(path("mT.csv"));
+        const std::vector<Row> still = dataRows(path("mS.csv"));
+        ASSERT_EQ(still.size(), 122u);
+        ASSERT_EQ(onTrack.size(), 122u);
+        int compared = 0;
+        for (std::size_t i = 0; i < onTrack.size(); ++i) {
+            const Row& a = still[i];
+            const Row& b = onTrack[i];
+            ASSERT_EQ(timeOf(b), 504018000L + 1000L * static_cast<long>(i));
+            ASSERT_EQ(timeOf(a), timeOf(b));
+            for (int g = 0; g < 32; ++g) {
+                const std::size_t at = group(g);
+                SCOPED_TRACE("PRN " + std::to_string(g + 1) + " at " + b[0]);
+                ASSERT_EQ(a[at], b[at]);
+                if (a[at].empty()) {
+                    continue;
+                }
+                EXPECT_NEAR(number(b, at + 1), number(a, at + 1), 1.0);  // m
+                EXPECT_NEAR(number(b, at + 2), number(a, at + 2), 1.0);  // Hz
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 122 * 6);
     }
-    EXPECT_GT(compared, 122 * 6);
 }
 
 TEST_F(RunPaths, MultiBlockEphemerisFileReadBack)
