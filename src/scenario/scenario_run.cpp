@@ -71,7 +71,7 @@ struct Track
     std::int32_t startWeek = 0;
     double startSeconds = 0.0;
     std::int32_t epochCount = 0;
-    double epochStep = 1.0;
+    double epochStep = 1.0;  // s, between a static receiver's epochs
     std::int32_t duration = 0;
     double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
 };
@@ -85,6 +85,29 @@ Tow nextAgpsTimeAfter(const Tow& due, const Tow& t)
     const double late = t - due;  // at least -INSTANT_TOLERANCE: a row was due
     const long steps = std::max(1L, static_cast<long>(std::floor(late + INSTANT_TOLERANCE)) + 1);
     return Tow(due.getWeek(), static_cast<long>(due.getSec()) + steps, due.getFrac());
+}
+
+// The start of the navigation bit that output instant t names: round(50 t), halves up. The
+// instants lie on whole milliseconds, but their fractions cannot hold most of them exactly
+// (0.01 s is no double), and at a half-bit instant (10 ms past a bit start) that rounding would
+// tip the half either way. So an instant within the margin of a whole millisecond counts as that
+// millisecond and its bit is taken in whole numbers; the bit start then reads back as that bit
+// whatever its own rounding.
+Tow navBitStart(const Tow& t)
+{
+    constexpr long BITS_PER_SECOND = 50;
+    constexpr long MS_PER_BIT = 20;
+    const double ms = t.getFrac() * 1000.0;
+    const double wholeMs = std::round(ms);
+    long bit = 0;
+    if (std::fabs(ms - wholeMs) * INTERVAL_SCALE <= INSTANT_TOLERANCE) {
+        bit = (static_cast<long>(wholeMs) + MS_PER_BIT / 2) / MS_PER_BIT;
+    } else {
+        bit = static_cast<long>(t.getFrac() * BITS_PER_SECOND + 0.5);
+    }
+    const long bitOfWeek = t.getSec() * BITS_PER_SECOND + bit;
+    return Tow(t.getWeek(), bitOfWeek / BITS_PER_SECOND,
+               static_cast<double>(bitOfWeek % BITS_PER_SECOND) / BITS_PER_SECOND);
 }
 
 float receivedPower(double range)
@@ -119,7 +142,8 @@ private:
     void registerNavigationData();
     void writeHeaders();
     void refreshEphemerides(std::int32_t epoch, const Tow& t);
-    void writeRows(const Tow& epochTime);
+    Tow rowHorizon(std::int32_t epoch, const Tow& epochTime) const;
+    void writeRows(const Tow& epochTime, const Tow& bound);
 
     const ScenarioSettings& settings_;
     RunFiles& files_;
@@ -176,7 +200,6 @@ void ScenarioRun::buildNmeaTrack()
     const Tow first = fixes.front()->dataTime.getGpsTime();
     const Tow last = fixes.back()->dataTime.getGpsTime();
     track_.epochCount = static_cast<std::int32_t>(fixes.size());
-    track_.epochStep = fixes[1]->dataTime.getGpsTime() - first;
     track_.duration =
         (last.getWeek() - first.getWeek()) * 604800 + (last.getSec() - first.getSec());
     track_.startWeek = first.getWeek();
@@ -306,10 +329,29 @@ void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
     registerNavigationData();
 }
 
-void ScenarioRun::writeRows(const Tow& epochTime)
+// How far the rows of epoch i (i > 0) reach: a static receiver's to the next epoch. A track's
+// fixes need not be evenly spaced (a log with a dropout), so its rows reach no further than the
+// step that led to the fix, over which the epoch's model was fitted, and never past the next fix;
+// the rows beyond that wait for the next fix's model, which spans them.
+Tow ScenarioRun::rowHorizon(std::int32_t epoch, const Tow& epochTime) const
+{
+    if (settings_.Static) {
+        return epochTime + track_.epochStep;
+    }
+    const std::vector<SolutionMessage*>& fixes = trajectory_.fixes;
+    const auto i = static_cast<std::size_t>(epoch);
+    const Tow reach =
+        epochTime + (fixes[i]->dataTime.getGpsTime() - fixes[i - 1]->dataTime.getGpsTime());
+    if (i + 1 < fixes.size()) {
+        const Tow next = fixes[i + 1]->dataTime.getGpsTime();
+        return next < reach ? next : reach;
+    }
+    return reach;
+}
+
+void ScenarioRun::writeRows(const Tow& epochTime, const Tow& bound)
 {
     const double interval = settings_.outputRngDataIntvlMs * INTERVAL_SCALE;
-    const Tow bound = epochTime + track_.epochStep;
     const std::uint32_t count = epochMessage_.numObs;
     copyMessage(rowMessage_, epochMessage_);
     // A satellite's fit depends only on its anchor, the epoch and its observation. Once a row of
@@ -328,6 +370,8 @@ void ScenarioRun::writeRows(const Tow& epochTime)
     }
     while (outputInstant_ - bound <= INSTANT_TOLERANCE) {
         rowMessage_.dataTime = RcvrTaggedTime(0, outputInstant_, 0.0);
+        const Tow firstBit = navBitStart(outputInstant_);
+        const Tow endBit = navBitStart(nextOutputInstant_);
         for (std::uint32_t k = 0; k < count; ++k) {
             const RangeObservation& obs = epochMessage_.obs[k];
             RangeObservation& row = rowMessage_.obs[k];
@@ -337,7 +381,7 @@ void ScenarioRun::writeRows(const Tow& epochTime)
                 continue;
             }
             row.freq_dot = navDataValue(navigation_.get(), static_cast<std::uint32_t>(prn),
-                                        outputInstant_, nextOutputInstant_);
+                                        outputInstant_, nextOutputInstant_, firstBit, endBit);
 
             RangeHistory& anchor = anchors_[prn - 1];
             RangeHistory& fit = fits_[prn - 1];
@@ -419,7 +463,7 @@ void ScenarioRun::runEpochs()
             outputInstant_ = epochMessage_.dataTime.getRcvrTime();
             nextOutputInstant_ = outputInstant_ + interval;
         } else {
-            writeRows(epochTime);
+            writeRows(epochTime, rowHorizon(i, epochTime));
         }
         // A failed write (a full disk) ends the run now rather than after the last epoch.
         checkRunOutputs(settings_, files_);

@@ -76,6 +76,16 @@ double navDataValue(NavMessageGenerator* generator,
                     const Tow& from,
                     const Tow& to)
 {
+    return navDataValue(generator, prn, from, to, from, to);
+}
+
+double navDataValue(NavMessageGenerator* generator,
+                    std::uint32_t prn,
+                    const Tow& from,
+                    const Tow& to,
+                    const Tow& bitsFrom,
+                    const Tow& bitsTo)
+{
     if (generator == nullptr) {
         return 0.0;
     }
@@ -84,7 +94,7 @@ double navDataValue(NavMessageGenerator* generator,
     thread_local NavBitBuffer buffer;
     generator->buildSubframe(prn, from);
     generator->buildSubframe(prn, to);
-    generator->getNavBits(static_cast<std::int32_t>(prn), from, to, &buffer);
+    generator->getNavBits(static_cast<std::int32_t>(prn), bitsFrom, bitsTo, &buffer);
     return navBitsValue(buffer);
 }
 

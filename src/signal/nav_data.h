@@ -42,6 +42,16 @@ double navDataValue(NavMessageGenerator* generator,
                     const Tow& from,
                     const Tow& to);
 
+/// As navDataValue, with the subframes built at `from` and `to` but the bits read from
+/// `bitsFrom` up to `bitsTo`: a caller whose times carry rounding names the bits by times that
+/// lie on them (bit starts), so no half bit is decided by that rounding.
+double navDataValue(NavMessageGenerator* generator,
+                    std::uint32_t prn,
+                    const Tow& from,
+                    const Tow& to,
+                    const Tow& bitsFrom,
+                    const Tow& bitsTo);
+
 }  // namespace pelmor
 
 #endif  // PELMOR_SIGNAL_NAV_DATA_H

@@ -14,7 +14,7 @@ ephcsvFile = ephemerides.csv
 ")
 
 # The runs: a name and its settings (the outputs are added to each).
-set(RUN_NAMES example static_2h static_20ms from_ephemeris car_track midnight_track)
+set(RUN_NAMES example static_2h static_20ms static_10ms from_ephemeris car_track midnight_track)
 file(READ "${EXAMPLE}/settings.txt" RUN_example)
 set(RUN_static_2h "Static = 1
 Latitude_in_deg = -33.87
@@ -40,6 +40,20 @@ outputRngDataIntvlMs = 20
 Mask_in_deg = 0
 doTropo = 1
 ${IONO}Almanac_File = ${ALMANAC_2020}
+")
+# Rows at 10 ms: every other row begins at a half-bit instant, and its bit must be the one the
+# rounding rule names.
+set(RUN_static_10ms "Static = 1
+Latitude_in_deg = 45
+Longitude_in_deg = -75
+Altitude_in_m = 100
+GPS_Week = 2086
+GPS_Start_Time_in_sec = 432000
+Duration_in_sec = 60
+outputRngDataIntvlMs = 10
+Mask_in_deg = 5
+doTropo = 0
+Almanac_File = ${ALMANAC_2020}
 ")
 set(RUN_from_ephemeris "Static = 1
 Latitude_in_deg = -33.87
@@ -87,6 +101,9 @@ set(EXPECTED
     "static_20ms/measurements.csv 7b449ee35fd31608565044d0e78fd29b2aab0b7dea795dacf067fcbf9b70d17f"
     "static_20ms/agps.csv 212d30d1aff4f99780469f8672f4319ca68a7c5425a7e775dd0d614dd4c8b491"
     "static_20ms/ephemerides.csv aadd7392d7714885fef37fdd81c97a0c88a50c1bd78228ece2bc5e645939a826"
+    "static_10ms/measurements.csv 1f967ca3ed2f75d7d3cef26396265b3b0e2831b43007261d2b275d9762c09e3e"
+    "static_10ms/agps.csv 62b78c3b6ff3da8c35463107f968725df861c56c0327d9605bfc3b1578a5424e"
+    "static_10ms/ephemerides.csv 8e54c544f6422c88419d74b47141d77fe6848360c0d8fa2babd82d5014aeb63c"
     "from_ephemeris/measurements.csv ceb8aa7ca4e01c1f156aad3a40fdf9aabecef6a344d19c9137937bf9b502cb6a"
     "from_ephemeris/agps.csv e5771b3daf847f3783c415fba3496da3cdd1b7542271e21cae1d2c50333a0026"
     "from_ephemeris/ephemerides.csv e6b80c1b283636b9b78e703fd1a4d631fc316165ba08bddaa885b889427c29f4"

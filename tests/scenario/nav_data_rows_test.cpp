@@ -9,6 +9,7 @@
 #include "signal/nav_bits.h"
 #include "signal/nav_data.h"
 #include "signal/nav_message_generator.h"
+#include "signal/nav_words.h"
 #include "time/tow.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +34,28 @@ constexpr std::int16_t WEEK = 2086;
 constexpr double START = 504000.0;
 constexpr int SECONDS = 12;
 
-// Per PRN the bits of every row of a run at intervalMs, first row first, each row's data value
-// written out as intervalMs / 20 bits, most significant first.
-std::vector<std::vector<int>> rowBits(const std::string& dir, int intervalMs)
+// The bit that a row at `ms` milliseconds of week begins with: round(50 u), halves up.
+long bitAt(long ms)
+{
+    return (ms + 10) / 20;
+}
+
+// Per PRN the bits of every row of a static run of `seconds` at intervalMs, first row first,
+// placed as a reader places them: a row at u, the next at v, holds bits round(50 u) to
+// round(50 v) - 1, its data value written out as that many bits, most significant first.
+std::vector<std::vector<int>> rowBits(const std::string& dir, int intervalMs, int seconds)
 {
     const std::string settings = dir + "/settings.txt";
     std::ofstream(settings) << "Static = 1\nLatitude_in_deg = 37.4275\nLongitude_in_deg = "
                                "-122.1697\nAltitude_in_m = 30\nGPS_Week = 2086\n"
                                "GPS_Start_Time_in_sec = 504000\nMask_in_deg = 5\n"
                                "Duration_in_sec = "
-                            << SECONDS << "\noutputRngDataIntvlMs = " << intervalMs
+                            << seconds << "\noutputRngDataIntvlMs = " << intervalMs
                             << "\nAlmanac_File = " << ALMANAC << "\ncsvFile = " << dir
                             << "/m.csv\n";
     runScenario(settings);
-    const int bitsPerRow = intervalMs / 20;
     std::vector<std::vector<int>> bits(33);
+    int overfull = 0;
     std::ifstream in(dir + "/m.csv");
     std::string line;
     std::getline(in, line);
@@ -59,19 +67,47 @@ std::vector<std::vector<int>> rowBits(const std::string& dir, int intervalMs)
         while (std::getline(s, field, ',')) {
             f.push_back(field);
         }
+        const long ms = std::stol(f[0]);
+        const long count = bitAt(ms + intervalMs) - bitAt(ms);
         for (std::size_t at = 1; at + 6 < f.size(); at += 7) {
             if (f[at].empty()) {
                 continue;
             }
             const int prn = std::stoi(f[at]);
             const double value = std::stod(f[at + 6]);
-            for (int b = bitsPerRow - 1; b >= 0; --b) {
-                bits[prn].push_back(
-                    static_cast<int>(std::fmod(std::floor(value / std::ldexp(1.0, b)), 2.0)));
+            // A value of more bits than the rule gives its row.
+            overfull += value >= std::ldexp(1.0, static_cast<int>(count)) ? 1 : 0;
+            for (long b = count - 1; b >= 0; --b) {
+                bits[prn].push_back(static_cast<int>(
+                    std::fmod(std::floor(value / std::ldexp(1.0, static_cast<int>(b))), 2.0)));
             }
         }
     }
+    EXPECT_EQ(overfull, 0);
     return bits;
+}
+
+// The words of a bit stream that begins at a subframe start, after the first (whose parity
+// needs the word before it), that fail their parity check.
+int parityFailures(const std::vector<int>& bits)
+{
+    int failures = 0;
+    std::uint32_t previous = 0;
+    for (std::size_t w = 0; (w + 1) * 30 <= bits.size(); ++w) {
+        std::uint32_t word = 0;
+        for (std::size_t j = 0; j < 30; ++j) {
+            word = (word << 1) | static_cast<std::uint32_t>(bits[30 * w + j]);
+        }
+        if (w > 0) {
+            const std::uint32_t d29Star = (previous >> 1) & 1u;
+            const std::uint32_t d30Star = previous & 1u;
+            const std::uint32_t sent = word >> 6;
+            const std::uint32_t data = d30Star != 0 ? sent ^ 0xFFFFFFu : sent;
+            failures += wordParity(BitField(data, 24), d29Star, d30Star) != word ? 1 : 0;
+        }
+        previous = word;
+    }
+    return failures;
 }
 
 // The same stream straight from a generator set up as the run sets up its own.
@@ -122,7 +158,7 @@ TEST(NavDataRows, RowsCarryTheGeneratorsStream)
         gen.setIonoParams(noIono);
         registerSatellites(&gen, ephemerides, almanac);
 
-        const std::vector<std::vector<int>> rows = rowBits(dir.string(), intervalMs);
+        const std::vector<std::vector<int>> rows = rowBits(dir.string(), intervalMs, SECONDS);
         int checked = 0;
         for (int prn = 1; prn <= 32; ++prn) {
             // Rows run from the start to the last epoch plus one step: 12 s of bits, and one row
@@ -138,6 +174,39 @@ TEST(NavDataRows, RowsCarryTheGeneratorsStream)
             const std::vector<int> preamble = {1, 0, 0, 0, 1, 0, 1, 1};
             EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 8), preamble);
             EXPECT_EQ(std::vector<int>(got.begin() + 300, got.begin() + 308), preamble);
+            ++checked;
+        }
+        EXPECT_GE(checked, 5);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(NavDataRows, BitsLieInTheRowsTheRuleNames)
+{
+    // Rows at 1, 2, 10 and 30 ms begin at half-bit instants too (10 ms past a bit start), where
+    // the rounding of the instants' fractions once tipped about one bit in 20 into the next row:
+    // placed by the rule, the stream then failed the parity of about a quarter of its words.
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("pelmor_nav_data_rule_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    constexpr int RUN_SECONDS = 30;
+    constexpr std::size_t BITS = 50 * RUN_SECONDS;
+
+    const std::vector<std::vector<int>> oneBitRows = rowBits(dir.string(), 20, RUN_SECONDS);
+    for (int intervalMs : {1, 2, 10, 30}) {
+        SCOPED_TRACE(intervalMs);
+        const std::vector<std::vector<int>> rows = rowBits(dir.string(), intervalMs, RUN_SECONDS);
+        int checked = 0;
+        for (int prn = 1; prn <= 32; ++prn) {
+            if (oneBitRows[prn].size() < BITS) {
+                continue;
+            }
+            ASSERT_GE(rows[prn].size(), BITS) << "PRN " << prn;
+            const std::vector<int> want(oneBitRows[prn].begin(), oneBitRows[prn].begin() + BITS);
+            const std::vector<int> got(rows[prn].begin(), rows[prn].begin() + BITS);
+            EXPECT_EQ(got, want) << "PRN " << prn;
+            EXPECT_EQ(parityFailures(got), 0) << "PRN " << prn;
             ++checked;
         }
         EXPECT_GE(checked, 5);

@@ -149,12 +149,16 @@ TEST(RangeModel, SpanShortOfAStepByRoundingKeepsTheStep)
         bool bent;
     };
     const Tow whole(std::int16_t{2086}, 475219L, 0.0);
-    for (const Case& c : {
-             Case{"tenth_after_a_fraction", Tow(std::int16_t{2086}, 475218L, 0.9),                 whole, false},
-             Case{"hundredth_after_a_fraction",                   Tow(std::int16_t{2086},                                         475218L,                     0.99), whole,
-                  false},
-             Case{"ten_ns_short_of_a_tenth",                   T0,                                    T0 + 0.09999999,                                                     true                                                                        },
-    }) {
+    const Tow tenthBefore(std::int16_t{2086}, 475218L, 0.9);
+    const Tow hundredthBefore(std::int16_t{2086}, 475218L, 0.99);
+    // clang-format off
+    const Case cases[] = {
+        {"tenth_after_a_fraction",     tenthBefore,     whole,           false},
+        {"hundredth_after_a_fraction", hundredthBefore, whole,           false},
+        {"ten_ns_short_of_a_tenth",    T0,              T0 + 0.09999999, true },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double dt = c.to - c.from;
         const RangeHistory anchor =

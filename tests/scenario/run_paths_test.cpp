@@ -84,20 +84,26 @@ double number(const Row& r, std::size_t at)
     return std::atof(r[at].c_str());
 }
 
-// Every consecutive pair of rows of a satellite that was also in the row before the pair (the
-// row of a rise carries the epoch's own values, unmodelled): the range changes as its Doppler
-// says over the step, and the Doppler changes little. Returns the number of pairs checked.
+// Every consecutive pair of rows of a satellite, the row of its rise included (the re-anchored
+// model carries that row's range from the epoch by the epoch's Doppler, and the next rows go on
+// from it): the range changes as its Doppler says over the step, and the Doppler changes little.
+// Returns the number of pairs checked; riseRows, when given, counts the pairs that begin at a
+// satellite's first row after the run's first.
 int expectContinuous(const std::vector<Row>& rows,
                      double step,
                      double rangeTolerance,
-                     double dopplerTolerance)
+                     double dopplerTolerance,
+                     int* riseRows = nullptr)
 {
     int pairs = 0;
-    for (std::size_t i = 2; i < rows.size(); ++i) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
         for (int g = 0; g < 32; ++g) {
             const std::size_t at = group(g);
-            if (rows[i][at].empty() || rows[i - 1][at].empty() || rows[i - 2][at].empty()) {
+            if (rows[i][at].empty() || rows[i - 1][at].empty()) {
                 continue;
+            }
+            if (riseRows != nullptr && i >= 2 && rows[i - 2][at].empty()) {
+                ++*riseRows;
             }
             const double dr = number(rows[i], at + 1) - number(rows[i - 1], at + 1);
             const double f0 = number(rows[i - 1], at + 2);
@@ -247,7 +253,9 @@ TEST_F(RunPaths, StaticRunAcrossTheEndOfAWeek)
 
     // Ranges and Dopplers run on smoothly through the week's end: a satellite computed a week
     // off would jump by thousands of kilometres.
-    EXPECT_GT(expectContinuous(rows, 0.5, 0.1, 1.0), 40000);
+    int rises = 0;
+    EXPECT_GT(expectContinuous(rows, 0.5, 0.1, 1.0, &rises), 40000);
+    EXPECT_GE(rises, 3);  // satellites rising during the run
     ASSERT_EQ(rows[3599][0], "604799500");
     EXPECT_GE(commonSatellites(rows[3599], rows[3600]), 6);
 
@@ -326,6 +334,75 @@ TEST_F(RunPaths, TrajectoryAcrossTheEndOfAWeek)
     EXPECT_GT(expectContinuous(rows, 0.2, 0.1, 0.5), 3000);
     ASSERT_EQ(rows[209][0], "604799800");
     EXPECT_GE(commonSatellites(rows[209], rows[210]), 6);
+}
+
+TEST_F(RunPaths, UnevenTrackRowsMatchAStaticRun)
+{
+    // A still receiver whose fixes are a second apart but for one gap of a minute: after the
+    // first fix (20:00:00 UTC, then every second from 20:01:00 to 20:02:00), or in the middle
+    // (every second to 20:00:30 and from 20:01:30). The rows once reached the first step past
+    // every fix: with the gap first up to 180 s, those after 60 s from the model of the gap
+    // carried a minute on (870 m and 227 Hz off). A fix's rows now reach no further than its own
+    // step and the next fix, so each span's rows come from a model that spans them.
+    struct Case
+    {
+        const char* name;
+        int gapFrom;  // s; no fix after it and before gapFrom + 60
+    };
+    const Case cases[] = {
+        {"gap_after_the_first_fix", 0 },
+        {"gap_in_the_middle",       30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string track;
+        for (int s = 0; s <= 120; ++s) {
+            if (s > c.gapFrom && s < c.gapFrom + 60) {
+                continue;
+            }
+            char body[100];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,20%02d%02d.00,3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,",
+                          s / 60, s % 60);
+            track += ggaSentence(body) + "\n";
+        }
+        std::ofstream(path("track.nmea")) << track;
+        run("Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 3\n"
+            "outputRngDataIntvlMs = 1000\nSource_NMEA_file = "
+            + path("track.nmea") + "\n" + COMMON + outputs("T"));
+        // The same place, standing still, with epochs every second over the same span (GPS time
+        // is UTC plus 18 s).
+        run(STATIC_RECEIVER + COMMON
+            + "GPS_Week = 2086\nGPS_Start_Time_in_sec = 504018\nDuration_in_sec = 121\n"
+              "outputRngDataIntvlMs = 1000\n"
+            + outputs("S"));
+        EXPECT_EQ(split(lines(path("mT.csv"))[0])[5], "120");
+
+        // Rows every second up to the last fix plus its step of 1 s, none beyond.
+        const std::vector<Row> onTrack = dataRows(path("mT.csv"));
+        const std::vector<Row> still = dataRows(path("mS.csv"));
+        ASSERT_EQ(still.size(), 122u);
+        ASSERT_EQ(onTrack.size(), 122u);
+        int compared = 0;
+        for (std::size_t i = 0; i < onTrack.size(); ++i) {
+            const Row& a = still[i];
+            const Row& b = onTrack[i];
+            ASSERT_EQ(timeOf(b), 504018000L + 1000L * static_cast<long>(i));
+            ASSERT_EQ(timeOf(a), timeOf(b));
+            for (int g = 0; g < 32; ++g) {
+                const std::size_t at = group(g);
+                SCOPED_TRACE("PRN " + std::to_string(g + 1) + " at " + b[0]);
+                ASSERT_EQ(a[at], b[at]);
+                if (a[at].empty()) {
+                    continue;
+                }
+                EXPECT_NEAR(number(b, at + 1), number(a, at + 1), 1.0);  // m
+                EXPECT_NEAR(number(b, at + 2), number(a, at + 2), 1.0);  // Hz
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 122 * 6);
+    }
 }
 
 TEST_F(RunPaths, MultiBlockEphemerisFileReadBack)

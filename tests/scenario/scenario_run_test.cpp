@@ -492,7 +492,8 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
     // at the first fix of each later second; fixes 5 s apart give a row at every fix; fixes 5 s
     // apart and then 0.2 s apart give a row at every 5 s fix and then one per second, not a
     // burst of five rows per second while the AGPS time catches up. Measurement rows run from
-    // the first fix up to the last fix plus the first fix step.
+    // the first fix up to the last fix plus the step that led to it (once the first step, 5 s,
+    // whatever the later steps were).
     const auto check = [this](const char* name, const std::vector<int>& fixesMs, int intervalMs,
                               const std::vector<long>& wantAgpsTimes, std::size_t wantRows,
                               long lastRowMs) {
@@ -525,8 +526,39 @@ TEST_F(ScenarioRunTest, AgpsRowsAtMostOncePerSecondOfATrajectory)
     check("five_seconds", fixTimes(4, 5000), 1000, {504018L, 504023L, 504028L, 504033L}, 21,
           504038050L);
     check("five_seconds_then_a_fifth", fixTimes(4, 5000, 25, 200), 1000,
-          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 26,
-          504043050L);
+          {504018L, 504023L, 504028L, 504033L, 504034L, 504035L, 504036L, 504037L, 504038L}, 21,
+          504038050L);
+}
+
+TEST_F(ScenarioRunTest, AgpsTimeAfterAFixWhoseFractionComesOutShort)
+{
+    // 262144 s of week (Wednesday 8 January 2020, 00:49:04 GPS time) is a power of two: the
+    // seconds of week of a fix past it keep half as many fraction bits, so 262144.08 s has a
+    // fraction 3e-11 s smaller than 262138.08 s. Six seconds after a row its lateness then
+    // comes out as 4.99999999997 s instead of 5: without the instant margin the next AGPS time
+    // fell on the fix itself, and the fix 0.2 s later got a second row within the second.
+    std::ofstream nmea(path("track.nmea"));
+    for (const char* t : {"004840.08", "004846.08", "004846.28", "004846.48"}) {
+        const std::string body =
+            "GPGGA," + std::string(t) + ",3725.6500,N,12210.1820,W,1,08,1.0,30.0,M,0.0,M,,";
+        unsigned sum = 0;
+        for (char c : body) {
+            sum ^= static_cast<unsigned char>(c);
+        }
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\n", sum);
+        nmea << "$" << body << tail;
+    }
+    nmea.close();
+    run("outputRngDataIntvlMs = 1000\n",
+        "Static = 0\nSimulation_Year = 2020\nSimulation_Mon = 1\nSimulation_Day = 8\n"
+        "Mask_in_deg = 5\nSource_NMEA_file = "
+            + path("track.nmea") + "\n");
+    std::vector<std::string> agpsTimes;
+    for (const Row& r : agpsRows()) {
+        agpsTimes.push_back(r[0]);
+    }
+    EXPECT_EQ(agpsTimes, (std::vector<std::string>{"262138", "262144"}));
 }
 
 TEST_F(ScenarioRunTest, StillReceiverOnAFastTrackKeepsItsDoppler)

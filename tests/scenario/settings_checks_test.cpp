@@ -63,18 +63,20 @@ TEST(IonoCoefficientRange, EdgesOfEachField)
     // -128; -128.5 as -129. The next doubles toward zero still round into the field.
     for (const IonoFieldCase& f : IONO_FIELDS) {
         const double unit = std::ldexp(1.0, f.scaleExp);
+        // clang-format off
         const struct
         {
             const char* name;
             double value;
             bool refused;
         } values[] = {
-            {"largest_kept", std::nextafter(127.5, 0.0) * unit,          false},
-            {"smallest_refused",              127.5 * unit,                 true           },
-            {"most_negative_kept",              std::nextafter(-128.5,               0.0) * unit,false},
-            {"negative_refused",         -128.5 * unit,                             true                                          },
-            {"far_beyond",          1e6 * unit,  true},
+            {"largest_kept",       std::nextafter(127.5, 0.0) * unit,  false},
+            {"smallest_refused",   127.5 * unit,                       true },
+            {"most_negative_kept", std::nextafter(-128.5, 0.0) * unit, false},
+            {"negative_refused",   -128.5 * unit,                      true },
+            {"far_beyond",         1e6 * unit,                         true },
         };
+        // clang-format on
         for (const auto& v : values) {
             SCOPED_TRACE(std::string(f.key) + "[" + std::to_string(f.index) + "] " + v.name);
             ScenarioSettings s = staticSettings();

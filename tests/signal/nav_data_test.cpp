@@ -133,8 +133,11 @@ TEST(RegisterSatellites, EphemerisAndAlmanacPerPrn)
     EXPECT_EQ(gen.navParams.svHealth[10], 63);
 
     // A PRN without subframes gets the alternating fill: bits 500 to 504 are 0 1 0 1 0.
-    EXPECT_EQ(navDataValue(&gen, 9, Tow(std::int16_t{1843}, 10.0), Tow(std::int16_t{1843}, 10.1)),
-              10.0);
+    const Tow from(std::int16_t{1843}, 10.0);
+    const Tow to(std::int16_t{1843}, 10.1);
+    EXPECT_EQ(navDataValue(&gen, 9, from, to), 10.0);
+    // Read from the bits named apart from the build times: bits 502 to 504 are 0 1 0.
+    EXPECT_EQ(navDataValue(&gen, 9, from, to, Tow(std::int16_t{1843}, 10.04), to), 2.0);
 }
 
 TEST(RegisterSatellites, ReReferencedEphemerisBecomesCurrent)
