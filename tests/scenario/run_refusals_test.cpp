@@ -203,7 +203,7 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
         "-2.47382553618e-09,0\n");
     const std::string emptyEph = write("empty_eph.csv", "");
     const std::string oneFix =
-        write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,*00\n");
+        write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n");
     const std::string moving =
         "Static = 0\noutputRngDataIntvlMs = 1000\nAlmanac_File = " + ALMANAC_2086 + "\n";
     const std::string dated =
@@ -216,37 +216,40 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
         int code;
         std::string text;  // found in the failure text
     };
+    const std::string nmea = "Source_NMEA_file = ";
+    // clang-format off
     const Case cases[] = {
-        {"settings_number",   STATIC_RUN + "Latitude_in_deg = 37,4275\n",        "",                                 8,
-         "Latitude_in_deg: \"37,4275\" is not a decimal number"                                                                                                                                        },
-        {"settings_nul_byte", STATIC_RUN + std::string("scenariotitle = a\0b\n", 20),                                "",                                          8,
-         "holds a NUL byte"},
-        {"static_run_too_short",                   STATIC_RUN + "Duration_in_sec = 1\n",                                               "",                           8,
-         "Duration_in_sec must be at least 2 s"                               },
-        {"almanac_value",                   STATIC_RUN + "Almanac_File = " + badYuma + "\n",                                                      "",                       5,           "Almanac_File"},
-        {"almanac_without_entries",                   STATIC_RUN + "Almanac_File = " + noEntries + "\n",                                            "",           5,
-         "Almanac_File"                                         },
-        {"ephemeris_file_empty",                   STATIC_RUN + "Ephemeris_File = " + emptyEph + "\n",                                               "",             5,
-         "Ephemeris_File holds no ephemeris"},
-        {"ephemeris_file_unreadable",                   STATIC_RUN + "Ephemeris_File = " + READ_ERROR_FILE + "\n",                                          "",
-         8, "Could not read " + READ_ERROR_FILE                                                                                                                                                                                             },
-        {"ephemeris_value",                   STATIC_RUN + "Ephemeris_File = " + badEph + "\n",                                                    "",                    5,
-         "Ephemeris_File"},
-        {"track_of_one_fix",                   dated + "Source_NMEA_file = " + oneFix + "\n",                                                   "",                      7,
-         "Not enough solution messages"                                                                                                                                                                                              },
-        {"track_unreadable",                   dated + "Source_NMEA_file = " + READ_ERROR_FILE + "\n",                                                   "",             8,
-         "Could not read " + READ_ERROR_FILE},
-        {"track_without_date",                   moving + "Source_NMEA_file = " + oneFix + "\n",                                                 "",                   8,
-         "Simulation_Mon"                                                                                                                                                                                                },
- // An output that cannot be opened leaves the others as they were too.
-        {"agps_output_cannot_be_opened",                   STATIC_RUN,                                       "AGPSFile = " + path("none/a.csv") + "\n",                                             8,
-         "Could not open output AGPS File"},
-        {"measurement_output_cannot_be_opened",                   STATIC_RUN,
-         "csvFile = " + path("none/m.csv") + "\n",                                      8,                                                                                                                "Could not open output measurement file"                                                                                                              },
-        {"trajectory_cannot_be_opened",                   STATIC_RUN,
-         "Source_NMEA_file = " + path("none.nmea") + "\n",                                              8,
-         "Could not open input trajectory file"                                                                                              },
+        {"settings_number",      STATIC_RUN + "Latitude_in_deg = 37,4275\n", "", 8,
+                                 "Latitude_in_deg: \"37,4275\" is not a decimal number"},
+        {"settings_nul_byte",    STATIC_RUN + std::string("scenariotitle = a\0b\n", 20), "", 8,
+                                 "holds a NUL byte"},
+        {"static_run_too_short", STATIC_RUN + "Duration_in_sec = 1\n", "", 8,
+                                 "Duration_in_sec must be at least 2 s"},
+        {"almanac_value",        STATIC_RUN + "Almanac_File = " + badYuma + "\n", "", 5,
+                                 "Almanac_File"},
+        {"almanac_no_entries",   STATIC_RUN + "Almanac_File = " + noEntries + "\n", "", 5,
+                                 "Almanac_File"},
+        {"ephemeris_empty",      STATIC_RUN + "Ephemeris_File = " + emptyEph + "\n", "", 5,
+                                 "Ephemeris_File holds no ephemeris"},
+        {"ephemeris_unreadable", STATIC_RUN + "Ephemeris_File = " + READ_ERROR_FILE + "\n", "", 8,
+                                 "Could not read " + READ_ERROR_FILE},
+        {"ephemeris_value",      STATIC_RUN + "Ephemeris_File = " + badEph + "\n", "", 5,
+                                 "Ephemeris_File"},
+        {"track_of_one_fix",     dated + nmea + oneFix + "\n", "", 7,
+                                 "Not enough solution messages"},
+        {"track_unreadable",     dated + nmea + READ_ERROR_FILE + "\n", "", 8,
+                                 "Could not read " + READ_ERROR_FILE},
+        {"track_without_date",   moving + nmea + oneFix + "\n", "", 8,
+                                 "Simulation_Mon"},
+        // An output that cannot be opened leaves the others as they were too.
+        {"agps_cannot_open",     STATIC_RUN, "AGPSFile = " + path("none/a.csv") + "\n", 8,
+                                 "Could not open output AGPS File"},
+        {"csv_cannot_open",      STATIC_RUN, "csvFile = " + path("none/m.csv") + "\n", 8,
+                                 "Could not open output measurement file"},
+        {"track_cannot_open",    STATIC_RUN, nmea + path("none.nmea") + "\n", 8,
+                                 "Could not open input trajectory file"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PelmorException e = refusalOf(write("s.txt", c.settings + outputs + c.after));
