@@ -14,7 +14,8 @@
 
 namespace pelmor {
 
-/// Base of the configuration paths; empty unless a host sets it.
+/// Base of the configuration paths; empty unless a host sets it. No run reads it; it is not
+/// locked, so set it before other threads use the configuration-path helpers.
 extern std::string configBasePath;
 /// Path of the leap-second file; set only by initLeapFilePath, which holds the leap list's lock
 /// while it writes, as the list's filling reads the path.
