@@ -28,12 +28,15 @@ extern "C" {
  *  Returns 0 on success, else the failure code: 5 bad almanac or ephemeris data,
  *  7 too few trajectory fixes or an unexpected failure, 8 a file cannot be opened or is
  *  not named. On failure a line "got exception: TEXT with code N" is printed on standard
- *  output and the text is kept for getZelErrorText. */
+ *  output and the text is kept for getZelErrorText. The run is done on the caller's thread;
+ *  runs on different threads at the same time are independent of each other. */
 PELMOR_PUBLIC int PELMOR_CALL pelmor_go(const char* settingsPath);
 
-/** Copies the text of the last failure (at most 255 characters and a terminating zero)
- *  into buffer, which must hold at least 256 bytes; returns its length. The text is
- *  empty (0 is returned) before any run and after a successful one. */
+/** Copies the text of the latest failure in the process (at most 255 characters and a
+ *  terminating zero) into buffer, which must hold at least 256 bytes; returns its length.
+ *  Any thread may call it. A failure stands until its thread starts another run, so a run
+ *  on another thread never empties it. The text is empty (0 is returned) when no failure
+ *  stands: before any run, and on one thread after a successful run. */
 PELMOR_PUBLIC int PELMOR_CALL getZelErrorText(char* buffer);
 
 /** Converts a calendar date and time, given in a zone utcOffsetHours east of UTC and with

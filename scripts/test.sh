@@ -2,13 +2,13 @@
 # Builds and runs the whole test suite: the Linux build (from a lone clone of the committed tree),
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit Windows DLL
 # with its export check and wine runs, a short bounded run of every fuzz target, and the format
-# check.
-# Pick stages by name: scripts/test.sh linux sanitize windows fuzz format
+# check; and the tests that run the library on several threads at once under ThreadSanitizer.
+# Pick stages by name: scripts/test.sh linux sanitize tsan windows fuzz format
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(linux sanitize windows fuzz format)
+[ ${#stages[@]} -gt 0 ] || stages=(linux sanitize tsan windows fuzz format)
 
 scripts/deps.sh linux
 
@@ -31,6 +31,15 @@ for stage in "${stages[@]}"; do
             -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" >/dev/null
         cmake --build build-sanitize -j"$jobs"
         ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" ;;
+    tsan)
+        # ThreadSanitizer over the library and only the tests that use it on several threads.
+        tsan="-fsanitize=thread -fno-omit-frame-pointer"
+        cmake -S . -B build-tsan -DPELMOR_TEST_FOLDERS="time;api" \
+            -DCMAKE_C_FLAGS="$tsan" -DCMAKE_CXX_FLAGS="$tsan" \
+            -DCMAKE_EXE_LINKER_FLAGS="$tsan" -DCMAKE_SHARED_LINKER_FLAGS="$tsan" >/dev/null
+        cmake --build build-tsan -j"$jobs" --target api_concurrent_tests time_tests
+        TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+            -R 'ConcurrentRuns[.]|OnManyThreadsAtOnce' --repeat until-fail:3 ;;
     windows)
         scripts/deps.sh windows
         scripts/windows.sh ;;

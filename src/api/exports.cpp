@@ -5,20 +5,83 @@
 #include "scenario/pelmor_exception.h"
 #include "scenario/scenario_run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
 
-// Text of the last failure; empty after a successful run.
-char lastErrorText[256] = {0};
+// Failure texts, process-wide and under one lock. Each thread has at most one standing failure:
+// that of its last run, when that run failed; its next run withdraws it. getZelErrorText gives
+// the latest standing failure. So a success on another thread never empties the text a failed
+// run left, and on one thread the text is empty after a successful run, as ever.
+struct StandingFailure
+{
+    std::uint64_t thread;
+    std::uint64_t order;  // later failures have larger numbers
+    char text[256];
+};
+
+// Fixed storage, so that keeping the text of an allocation failure needs no allocation. When
+// more threads than this hold a failure, the oldest one is dropped.
+constexpr int MAX_STANDING = 64;
+
+std::mutex failureMutex;
+StandingFailure standing[MAX_STANDING];
+int standingCount = 0;
+std::uint64_t failuresSeen = 0;
+
+// A number of the calling thread, never reused in the process; call with the lock held.
+std::uint64_t callingThread()
+{
+    static std::uint64_t threadsSeen = 0;
+    thread_local std::uint64_t id = 0;
+    if (id == 0) {
+        id = ++threadsSeen;
+    }
+    return id;
+}
+
+void withdrawOwnFailure()
+{
+    const std::lock_guard<std::mutex> lock(failureMutex);
+    const std::uint64_t self = callingThread();
+    for (int i = 0; i < standingCount; ++i) {
+        if (standing[i].thread == self) {
+            standing[i] = standing[--standingCount];
+            return;
+        }
+    }
+}
+
+void keepFailureText(const char* text)
+{
+    const std::lock_guard<std::mutex> lock(failureMutex);
+    int slot = standingCount;
+    if (slot == MAX_STANDING) {
+        slot = 0;
+        for (int i = 1; i < standingCount; ++i) {
+            if (standing[i].order < standing[slot].order) {
+                slot = i;
+            }
+        }
+    } else {
+        ++standingCount;
+    }
+    StandingFailure& f = standing[slot];
+    f.thread = callingThread();
+    f.order = ++failuresSeen;
+    std::strncpy(f.text, text, 255);
+    f.text[255] = '\0';
+}
 
 }  // namespace
 
 extern "C" int PELMOR_CALL pelmor_go(const char* settingsPath)
 {
-    lastErrorText[0] = '\0';
+    withdrawOwnFailure();
     try {
         pelmor::runScenario(std::string(settingsPath != nullptr ? settingsPath : ""));
         return 0;
@@ -26,14 +89,13 @@ extern "C" int PELMOR_CALL pelmor_go(const char* settingsPath)
         const std::string text = e.getText();
         std::printf("got exception: %s with code %d\n", text.c_str(), e.getCode());
         std::fflush(stdout);
-        std::strncpy(lastErrorText, text.c_str(), 255);
-        lastErrorText[255] = '\0';
+        keepFailureText(text.c_str());
         return e.getCode();
     } catch (...) {
         // The troposphere's plain-text throws, ALGLIB's errors and allocation failures.
         std::printf("Got unknown exception\n");
         std::fflush(stdout);
-        std::strcpy(lastErrorText, "Unknown exception!");
+        keepFailureText("Unknown exception!");
         return 7;
     }
 }
@@ -43,7 +105,14 @@ extern "C" int PELMOR_CALL getZelErrorText(char* buffer)
     if (buffer == nullptr) {
         return 0;
     }
-    std::strcpy(buffer, lastErrorText);
+    const std::lock_guard<std::mutex> lock(failureMutex);
+    const StandingFailure* latest = nullptr;
+    for (int i = 0; i < standingCount; ++i) {
+        if (latest == nullptr || standing[i].order > latest->order) {
+            latest = &standing[i];
+        }
+    }
+    std::strcpy(buffer, latest != nullptr ? latest->text : "");
     return static_cast<int>(std::strlen(buffer));
 }
 

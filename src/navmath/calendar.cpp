@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "navmath/calendar.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,14 @@ namespace pelmor {
 
 namespace {
 
-std::int32_t fullYearFormat = 1;
+// Process-wide; atomic so that a conversion on one thread may run while another sets it. Each
+// conversion reads it once.
+std::atomic<std::int32_t> fullYearFormat{1};
+
+bool yearsFrom1900()
+{
+    return fullYearFormat.load(std::memory_order_relaxed) == 0;
+}
 
 constexpr std::int64_t DAY_NUMBER_BASE = 41316;  // day numbers of 1972 start at 41317
 constexpr std::int64_t DAYS_BEFORE_MONTH[12] = {0,   31,  59,  90,  120, 151,
@@ -40,7 +48,7 @@ std::int64_t leapDaysBefore(std::int64_t y)
 // into 1..12 first, so the month table is never indexed out of range.
 std::int64_t dayNumber(std::int64_t month, std::int64_t day, std::int64_t year)
 {
-    if (fullYearFormat == 0) {
+    if (yearsFrom1900()) {
         year += 1900;
     }
     year += floorDiv(month - 1, 12);
@@ -119,7 +127,7 @@ WeekTow foldOnce(std::int32_t week, double seconds)
 
 void setFullYearFormat(std::int32_t flag)
 {
-    fullYearFormat = flag;
+    fullYearFormat.store(flag, std::memory_order_relaxed);
 }
 
 std::uint32_t toModifiedJulianDay(std::uint32_t month, std::uint32_t day, std::uint32_t year)
@@ -208,7 +216,7 @@ void gpsTimeToCalendar(GpsCalendarRecord* record, double utcOffsetHours, std::in
         r += SECONDS_PER_DAY;
     }
     const double r2 = std::fmod(r, 3600.0);
-    if (fullYearFormat == 0) {
+    if (yearsFrom1900()) {
         year -= 1900;
     }
     record->day = static_cast<std::uint16_t>(dayOfMonth);

@@ -13,7 +13,8 @@ namespace pelmor {
 constexpr std::uint32_t GPS_EPOCH_DAY_NUMBER = 44244;
 
 /// Sets the process-wide year format: non-zero (the default) for full years, 0 for years counted
-/// from 1900. Read by toModifiedJulianDay, calendarToGPSTime, toGPSTime and gpsTimeToCalendar.
+/// from 1900. Read by toModifiedJulianDay, calendarToGPSTime, toGPSTime and gpsTimeToCalendar, on
+/// every thread; each conversion reads it once, so it sees one format throughout.
 void setFullYearFormat(std::int32_t flag);
 
 /// Day number (Modified Julian Day) of a Gregorian date; 1972-01-01 is 41317.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace pelmor {
 namespace {
@@ -17,8 +18,10 @@ constexpr double DEG_TO_RAD = 0.0174532925199433;
 constexpr std::uint8_t HEALTH_FLAGS = 4;  // flags of 4 or more carry a non-zero health field
 constexpr std::uint32_t PER_PRN_TABLE_SIZE = 33;
 
+// Process-wide; the lock keeps each PRN's pair whole when threads set and read it at once.
 double perPrnFirst[PER_PRN_TABLE_SIZE];
 double perPrnSecond[PER_PRN_TABLE_SIZE];
+std::mutex perPrnMutex;
 
 WeekSec fullTime(std::int16_t headerWeek, std::uint32_t headerSeconds, std::uint32_t t)
 {
@@ -399,6 +402,7 @@ void setPerPrnValues(std::uint32_t prn, double a, double b)
     if (prn >= PER_PRN_TABLE_SIZE) {
         return;  // the tables hold PRN 0 to 32
     }
+    const std::lock_guard<std::mutex> lock(perPrnMutex);
     perPrnFirst[prn] = a;
     perPrnSecond[prn] = b;
 }
@@ -408,6 +412,7 @@ bool getPerPrnValues(std::uint32_t prn, double* a, double* b)
     if (prn >= PER_PRN_TABLE_SIZE) {
         return false;
     }
+    const std::lock_guard<std::mutex> lock(perPrnMutex);
     if (a != nullptr) {
         *a = perPrnFirst[prn];
     }

@@ -115,7 +115,8 @@ void findVisibleSatellites(const EphemerisList* list,
                            double los[][3],
                            double lookAngles[][2]);
 
-/// Stores a and b for PRN 0 to 32 in two per-PRN tables; a larger PRN is ignored.
+/// Stores a and b for PRN 0 to 32 in two process-wide per-PRN tables; a larger PRN is ignored.
+/// Safe to call from several threads: a reader gets a pair as one call stored it.
 void setPerPrnValues(std::uint32_t prn, double a, double b);
 
 /// Reads the two per-PRN values of PRN 0 to 32 into a and b (either may be null); false, and

@@ -5,6 +5,8 @@
 #include "records/range_meas_message.h"
 #include "records/solution_message.h"
 
+#include <mutex>
+
 namespace pelmor {
 namespace Fwk {
 
@@ -12,6 +14,14 @@ namespace {
 
 // Constant-initialised, so it is valid before any dynamic initialisation runs.
 CreatorRegistry* registrySlot = nullptr;
+
+// Guards registrySlot and the map. Recursive: the built-in registrars' constructors call
+// instance() and add() again while instance() holds it.
+std::recursive_mutex& registryMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
 
 // The registrars live on the heap for the life of the process and are never destroyed. Building
 // them here, on the registry's first use, means no static-initialisation order and no linker
@@ -31,6 +41,7 @@ void registerBuiltInCreators()
 
 CreatorRegistry& CreatorRegistry::instance()
 {
+    const std::lock_guard<std::recursive_mutex> lock(registryMutex());
     if (registrySlot == nullptr) {
         registrySlot = new CreatorRegistry();
         // The registrars' constructors call instance() again; the slot is set by then.
@@ -41,13 +52,21 @@ CreatorRegistry& CreatorRegistry::instance()
 
 bool CreatorRegistry::add(const int& id, AbstractCreator<Message>* creator)
 {
+    const std::lock_guard<std::recursive_mutex> lock(registryMutex());
     return creators_.emplace(id, creator).second;
 }
 
 AbstractCreator<Message>* CreatorRegistry::find(int id) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(registryMutex());
     const auto it = creators_.find(id);
     return it == creators_.end() ? nullptr : it->second;
+}
+
+std::map<int, AbstractCreator<Message>*> CreatorRegistry::entries() const
+{
+    const std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return creators_;
 }
 
 }  // namespace Fwk

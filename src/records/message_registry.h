@@ -27,7 +27,7 @@ protected:
 
 /// The process-wide map from message id to creator. It is created on first use, holds the
 /// creators of SolutionMessage (74) and RangeMeasMessage (72) from then on, and is never freed.
-/// It does not own the creators.
+/// It does not own the creators. Its members lock it, so threads may use it at the same time.
 class CreatorRegistry
 {
 public:
@@ -38,8 +38,8 @@ public:
     bool add(const int& id, AbstractCreator<Message>* creator);
     /// The creator registered under id; null when none is.
     AbstractCreator<Message>* find(int id) const;
-    /// All entries, by id.
-    const std::map<int, AbstractCreator<Message>*>& entries() const { return creators_; }
+    /// A copy of all entries, by id.
+    std::map<int, AbstractCreator<Message>*> entries() const;
 
     CreatorRegistry(const CreatorRegistry&) = delete;
     CreatorRegistry& operator=(const CreatorRegistry&) = delete;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace pelmor {
 
@@ -23,9 +24,23 @@ GpsCalendarRecord calendarRecordOf(const UtcDateTime& date)
     return rec;
 }
 
+// Runs on several threads read the table, and insertLeapSecond may add to it at any time.
+std::mutex& tableMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::once_flag tableBuilt;
+
 }  // namespace
 
 UtcDateTime::LeapTable UtcDateTime::leapTable = {};
+
+UtcDateTime::UtcDateTime(WithoutTable)
+{
+    clear();
+}
 
 UtcDateTime::UtcDateTime()
 {
@@ -71,9 +86,7 @@ UtcDateTime& UtcDateTime::operator=(const UtcDateTime& other)
 
 void UtcDateTime::buildTableIfEmpty()
 {
-    if (leapTable.count == 0 && !leapTable.building) {
-        buildLeapSecondTable();
-    }
+    std::call_once(tableBuilt, &UtcDateTime::buildLeapSecondTable);
 }
 
 void UtcDateTime::clear()
@@ -250,6 +263,8 @@ UtcDateTime& UtcDateTime::subtractSeconds(double s)
 int UtcDateTime::leapSecondsAt() const
 {
     const double dn = dayNumber();
+    buildTableIfEmpty();
+    const std::lock_guard<std::mutex> lock(tableMutex());
     int n = 0;
     for (int i = 0; i < leapTable.count; ++i) {
         if (leapTable.entries[i].dayNumber <= dn) {
@@ -262,9 +277,14 @@ int UtcDateTime::leapSecondsAt() const
 void UtcDateTime::setFromGps(std::uint16_t week, double tow)
 {
     const double t = week * 604800.0 + tow;
-    int k = leapTable.count;
-    while (k > 0 && leapTable.entries[k - 1].gpsSeconds > t) {
-        --k;
+    buildTableIfEmpty();
+    int k = 0;
+    {
+        const std::lock_guard<std::mutex> lock(tableMutex());
+        k = leapTable.count;
+        while (k > 0 && leapTable.entries[k - 1].gpsSeconds > t) {
+            --k;
+        }
     }
     GpsCalendarRecord rec{};
     rec.week = week;
@@ -288,16 +308,24 @@ void UtcDateTime::toGps(std::uint16_t& week, double& tow) const
 
 void UtcDateTime::buildLeapSecondTable()
 {
+    const std::lock_guard<std::mutex> lock(tableMutex());
     leapTable.building = true;
     for (const char* text : LEAP_SECOND_DATES) {
-        UtcDateTime date;
+        UtcDateTime date{WithoutTable{}};
         date.parse(text);
-        insertLeapSecond(date);
+        insertLocked(date);
     }
     leapTable.building = false;
 }
 
 bool UtcDateTime::hasLeapSecondOn(const UtcDateTime& date)
+{
+    buildTableIfEmpty();
+    const std::lock_guard<std::mutex> lock(tableMutex());
+    return hasLocked(date);
+}
+
+bool UtcDateTime::hasLocked(const UtcDateTime& date)
 {
     const double dn = date.dayNumber();
     for (int i = 0; i < leapTable.count; ++i) {
@@ -310,7 +338,14 @@ bool UtcDateTime::hasLeapSecondOn(const UtcDateTime& date)
 
 bool UtcDateTime::insertLeapSecond(const UtcDateTime& date)
 {
-    if (hasLeapSecondOn(date) || leapTable.count >= LeapTable::SLOTS) {
+    buildTableIfEmpty();
+    const std::lock_guard<std::mutex> lock(tableMutex());
+    return insertLocked(date);
+}
+
+bool UtcDateTime::insertLocked(const UtcDateTime& date)
+{
+    if (hasLocked(date) || leapTable.count >= LeapTable::SLOTS) {
         return false;
     }
     const double dn = date.dayNumber();
@@ -333,12 +368,15 @@ bool UtcDateTime::insertLeapSecond(const UtcDateTime& date)
 
 int UtcDateTime::leapSecondCount()
 {
+    buildTableIfEmpty();
+    const std::lock_guard<std::mutex> lock(tableMutex());
     return leapTable.count;
 }
 
 double UtcDateTime::nextLeapSecondAfter(double gpsSeconds)
 {
     buildTableIfEmpty();
+    const std::lock_guard<std::mutex> lock(tableMutex());
     for (int i = 0; i < leapTable.count; ++i) {
         if (leapTable.entries[i].gpsSeconds > gpsSeconds) {
             return leapTable.entries[i].gpsSeconds;

@@ -9,7 +9,9 @@
 namespace pelmor {
 
 /// A UTC date and time: month, day, four-digit year, hour, minute and double second. The first
-/// object constructed builds the process-wide leap-second table from the built-in dates.
+/// object constructed builds the process-wide leap-second table from the built-in dates, once,
+/// whichever thread gets there first; the members that read or add entries lock the table, so
+/// objects on different threads may be used at the same time.
 class UtcDateTime
 {
 public:
@@ -26,10 +28,11 @@ public:
         static constexpr int SLOTS = 50;
         LeapEntry entries[SLOTS];
         std::int32_t count;
-        bool building;
+        bool building;  ///< set while buildLeapSecondTable runs
     };
 
-    /// The leap-second table shared by all objects.
+    /// The leap-second table shared by all objects. The members lock it; read it directly only
+    /// while no other thread may insert an entry.
     static LeapTable leapTable;
 
     /// A cleared date (not valid).
@@ -108,20 +111,29 @@ public:
     /// GPS week and seconds of week of this date.
     void toGps(std::uint16_t& week, double& tow) const;
 
-    /// Fills the table from the built-in dates.
+    /// Inserts the built-in dates into the table (those present already are refused).
     static void buildLeapSecondTable();
     /// Inserts a leap instant in day order; false for an exact duplicate or a full table.
     static bool insertLeapSecond(const UtcDateTime& date);
     /// True when an entry has exactly date's day number.
     static bool hasLeapSecondOn(const UtcDateTime& date);
-    /// Entries in the table.
+    /// Entries in the table (built first if it is still empty).
     static int leapSecondCount();
     /// GPS seconds of the first entry after gpsSeconds; the last entry's when none is (the
     /// table is built first if it is still empty).
     static double nextLeapSecondAfter(double gpsSeconds);
 
 private:
+    struct WithoutTable
+    {};
+    /// A cleared date that does not build the table: the dates the build itself parses.
+    explicit UtcDateTime(WithoutTable);
+
+    /// Builds the table once per process; later calls return at once.
     static void buildTableIfEmpty();
+    /// insertLeapSecond and hasLeapSecondOn with the table's lock held.
+    static bool insertLocked(const UtcDateTime& date);
+    static bool hasLocked(const UtcDateTime& date);
     std::uint16_t daysInMonth(std::uint16_t month) const;
 
     std::uint16_t month_ = 0;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace pelmor {
 
@@ -64,6 +66,14 @@ GpsCalendarRecord calendarRecordOf(const CalendarTime& date)
     rec.minute = date.wMinute;
     rec.second = date.wSecond + date.wMilliseconds / 1000.0;
     return rec;
+}
+
+// Guards leapList, which a run's first CUTCTime fills and addLeapSecondEntry extends, and
+// leapFilePath, which the filling reads.
+std::mutex& leapListMutex()
+{
+    static std::mutex m;
+    return m;
 }
 
 }  // namespace
@@ -122,6 +132,7 @@ CUTCTime::CUTCTime(std::uint16_t year,
 void CUTCTime::fillLeapListIfEmpty(const std::string& path, bool& fileRead)
 {
     fileRead = false;
+    const std::lock_guard<std::mutex> lock(leapListMutex());
     if (!leapList.empty()) {
         return;
     }
@@ -129,14 +140,14 @@ void CUTCTime::fillLeapListIfEmpty(const std::string& path, bool& fileRead)
     if (file != nullptr) {
         char piece[LINE_PIECE + 1];
         while (std::fgets(piece, sizeof piece, file) != nullptr) {
-            addLeapSecondEntry(piece);
+            appendEntry(piece);
         }
         std::fclose(file);
         fileRead = true;
         return;
     }
     for (const char* text : LEAP_SECOND_DATES) {
-        addLeapSecondEntry(text);
+        appendEntry(text);
     }
 }
 
@@ -145,10 +156,7 @@ bool CUTCTime::loadLeapSeconds(const std::string& path)
     if (leapSeconds_ != 0) {
         return true;
     }
-    if (!leapList.empty()) {
-        leapSeconds_ = leapSecondsAt(&date_);
-        return false;
-    }
+    // A list that is filled already stays as it is, and fileRead stays false.
     bool fileRead = false;
     fillLeapListIfEmpty(path, fileRead);
     leapSeconds_ = leapSecondsAt(&date_);
@@ -164,6 +172,7 @@ int CUTCTime::leapSecondsAt(const CalendarTime* date)
     const double s =
         date->wHour * 3600 + date->wMinute * 60 + date->wSecond + date->wMilliseconds / 1000.0;
     int n = 0;
+    const std::lock_guard<std::mutex> lock(leapListMutex());
     for (const LeapEntry& e : leapList) {
         bool notBefore;
         if (date->wYear != e.year) {
@@ -206,11 +215,14 @@ void CUTCTime::setFromGps(const GpsWeekTime& t)
     // Entry j is stored without leap seconds; on the GPS scale it takes effect j seconds later
     // (the leaps already in effect before it), the same rule as UtcDateTime's table.
     int k = 0;
-    for (const LeapEntry& e : leapList) {
-        if (gps < e.gpsSeconds + k) {
-            break;
+    {
+        const std::lock_guard<std::mutex> lock(leapListMutex());
+        for (const LeapEntry& e : leapList) {
+            if (gps < e.gpsSeconds + k) {
+                break;
+            }
+            ++k;
         }
-        ++k;
     }
     GpsCalendarRecord rec{};
     rec.week = static_cast<std::uint16_t>(t.week);
@@ -227,6 +239,12 @@ void CUTCTime::setFromGps(const GpsWeekTime& t)
 }
 
 bool CUTCTime::addLeapSecondEntry(const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(leapListMutex());
+    return appendEntry(text);
+}
+
+bool CUTCTime::appendEntry(const std::string& text)
 {
     CalendarTime date{};
     // A line with fewer than six numbers (an empty last line, say) names no date.
@@ -381,7 +399,9 @@ std::string resolveConfigFilePath(std::string name)
 
 std::string initLeapFilePath()
 {
-    leapFilePath = getConfigDir() + LEAP_FILE_NAME;
+    std::string path = getConfigDir() + LEAP_FILE_NAME;
+    const std::lock_guard<std::mutex> lock(leapListMutex());
+    leapFilePath = std::move(path);
     return configBasePath;
 }
 

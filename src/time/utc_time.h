@@ -14,14 +14,17 @@
 
 namespace pelmor {
 
-/// Base of the configuration paths; empty unless a host sets it.
+/// Base of the configuration paths; empty unless a host sets it. No run reads it; it is not
+/// locked, so set it before other threads use the configuration-path helpers.
 extern std::string configBasePath;
-/// Path of the leap-second file; set only by initLeapFilePath.
+/// Path of the leap-second file; set only by initLeapFilePath, which holds the leap list's lock
+/// while it writes, as the list's filling reads the path.
 extern std::string leapFilePath;
 
 /// A UTC date and time (CalendarTime) with the leap seconds (GPS - UTC) in effect at it. The
 /// first object that needs it fills the process-wide leap list: from the leap-second file when a
-/// path is configured and opens, otherwise from the built-in dates.
+/// path is configured and opens, otherwise from the built-in dates. The members that fill, read
+/// or extend the list lock it, so objects on different threads may be used at the same time.
 class CUTCTime
 {
 public:
@@ -35,7 +38,8 @@ public:
         double secondsOfDay;  ///< hour * 3600 + minute * 60 + second + ms / 1000
     };
 
-    /// The process-wide leap list, in the order read (not sorted).
+    /// The process-wide leap list, in the order read (not sorted). The members lock it; use it
+    /// directly only while no other thread may use a CUTCTime.
     static std::vector<LeapEntry> leapList;
 
     /// All-zero date; leap seconds of that date.
@@ -91,7 +95,10 @@ public:
     static bool isLeapYear(int year);
 
 private:
+    /// Fills the list if it is empty; fileRead tells whether the file at path was read.
     void fillLeapListIfEmpty(const std::string& path, bool& fileRead);
+    /// addLeapSecondEntry with the list's lock held.
+    bool appendEntry(const std::string& text);
 
     std::int32_t leapSeconds_ = 0;
     CalendarTime date_{};

@@ -3,9 +3,11 @@
 #include "time/utc_date_time.h"
 
 #include "published_leap_seconds.h"
+#include "support/threads_at_once.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -167,6 +169,30 @@ TEST(UtcDateTimeTable, NextLeapSecondAfter)
     EXPECT_EQ(UtcDateTime::nextLeapSecondAfter(1167264016.0), 1167264017.0);
     EXPECT_EQ(UtcDateTime::nextLeapSecondAfter(1167264017.0), 1167264017.0);
     EXPECT_EQ(UtcDateTime::nextLeapSecondAfter(2e9), 1167264017.0);
+}
+
+// Threads that meet the table at its first use (the test runs in a process of its own) all find
+// it whole, and one inserting a date it holds changes nothing for the others.
+TEST(UtcDateTimeTable, FirstUseOnManyThreadsAtOnce)
+{
+    std::atomic<int> wrong{0};
+    test_support::runOnThreadsAtOnce(8, [&](int i) {
+        for (int k = 0; k < 50; ++k) {
+            UtcDateTime t;
+            t.setFromGps(1512, 345615.0);  // 2009-01-01 00:00:00 UTC
+            if (t.leapSecondsAt() != 15 || fieldsOf(t).year != 2009) {
+                ++wrong;
+            }
+            if (UtcDateTime::nextLeapSecondAfter(914803213.0) != 914803214.0) {
+                ++wrong;
+            }
+            if (i == 0 && UtcDateTime::insertLeapSecond(at({1, 1, 2009, 0, 0, 0.0}))) {
+                ++wrong;
+            }
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(UtcDateTime::leapSecondCount(), 18);
 }
 
 TEST(UtcDateTime, AddSecondsAcrossEnds)

@@ -3,9 +3,11 @@
 #include "time/utc_time.h"
 
 #include "published_leap_seconds.h"
+#include "support/threads_at_once.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -199,6 +201,33 @@ TEST(CUTCTime, GpsRoundTrip)
         at(d).toGps(week, tow);
         expectDate(CUTCTime(week, tow), d);
     }
+}
+
+// Threads that meet the list at its first use (the test runs in a process of its own) fill it
+// once between them, and entries appended meanwhile are kept whole.
+TEST(CUTCTime, FirstUseOnManyThreadsAtOnce)
+{
+    std::atomic<int> wrong{0};
+    test_support::runOnThreadsAtOnce(8, [&](int i) {
+        for (int k = 0; k < 50; ++k) {
+            if (at({2017, 1, 1, 0, 0, 0, 0}).getLeapSeconds() != 18) {
+                ++wrong;
+            }
+            const CUTCTime fromGps(1930, 18.0);  // 2017-01-01 00:00:00 UTC
+            const CalendarTime* d = fromGps.getCalendarTime();
+            if (d->wYear != 2017 || d->wMonth != 1 || d->wDay != 1 || d->wHour != 0) {
+                ++wrong;
+            }
+            // Later than every date here, so the others' counts do not depend on it.
+            if (i == 0 && k % 10 == 0 && !CUTCTime().addLeapSecondEntry("1/1/2100 0:0:0")) {
+                ++wrong;
+            }
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
+    ASSERT_EQ(CUTCTime::leapList.size(), 18u + 5u);
+    EXPECT_EQ(CUTCTime::leapList.back().year, 2100);
+    restoreBuiltInList();
 }
 
 TEST(CUTCTime, CopyRecountsLeapSeconds)

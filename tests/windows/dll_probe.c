@@ -1,7 +1,10 @@
 /* Loads the DLL at run time, finds the exports by name and by ordinal and checks the failure
- * codes and texts a host sees. Prints "N passed, N failed".
+ * codes and texts a host sees, also with failures on two threads at once. Prints "N passed,
+ * N failed".
  * SPDX-License-Identifier: MIT
  */
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +16,32 @@ typedef void(__cdecl* GpsTimeFn)(int, int, int, int, int, double, double, int, u
 
 static int passed = 0;
 static int failed = 0;
+
+/* One of two threads that fail over and over at once: each read after its own failure must be
+ * one whole failure text, its own or the other thread's. */
+struct Failer
+{
+    GoFn go;
+    TextFn text;
+    const char* settings;
+    int code;
+    const char* texts[2];
+    int wrong;
+};
+
+static DWORD WINAPI failRepeatedly(LPVOID arg)
+{
+    struct Failer* f = (struct Failer*)arg;
+    char buf[256];
+    for (int i = 0; i < 200; ++i) {
+        int rc = f->go(f->settings);
+        f->text(buf);
+        if (rc != f->code || (strcmp(buf, f->texts[0]) != 0 && strcmp(buf, f->texts[1]) != 0)) {
+            ++f->wrong;
+        }
+    }
+    return 0;
+}
 
 static void check(int ok, const char* what)
 {
@@ -68,6 +97,30 @@ int main(int argc, char** argv)
         if (rc != want || strcmp(buf, argv[i + 2]) != 0) {
             printf("  got code %d text \"%s\"\n", rc, buf);
         }
+    }
+    if (argc >= 8) {
+        /* The first two failures of the arguments, on two threads at once; their lines go to NUL. */
+        struct Failer f[2] = {
+            {go, text, argv[2], atoi(argv[3]), {argv[4], argv[7]}, 0},
+            {go, text, argv[5], atoi(argv[6]), {argv[4], argv[7]}, 0},
+        };
+        HANDLE threads[2];
+        int saved;
+        int nul;
+        fflush(stdout);
+        saved = _dup(_fileno(stdout));
+        nul = _open("NUL", _O_WRONLY);
+        _dup2(nul, _fileno(stdout));
+        threads[0] = CreateThread(NULL, 0, failRepeatedly, &f[0], 0, NULL);
+        threads[1] = CreateThread(NULL, 0, failRepeatedly, &f[1], 0, NULL);
+        WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+        CloseHandle(threads[0]);
+        CloseHandle(threads[1]);
+        fflush(stdout);
+        _dup2(saved, _fileno(stdout));
+        _close(nul);
+        _close(saved);
+        check(f[0].wrong == 0 && f[1].wrong == 0, "failures on two threads at once");
     }
     printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
