@@ -10,7 +10,8 @@ set(failures 0)
 function(check name wantRc wantCount expected actual)
     file(WRITE "${WORK}/${name}.want" "${expected}")
     file(WRITE "${WORK}/${name}.got" "${actual}")
-    execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}" "${WORK}/${name}.want" "${WORK}/${name}.got"
+    execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}"
+                            "${WORK}/${name}.want" "${WORK}/${name}.got"
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(count 0)
     if(out MATCHES "^([0-9]+) value")

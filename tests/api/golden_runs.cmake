@@ -138,7 +138,8 @@ foreach(name ${RUN_NAMES})
         if(NOT EXISTS "${WORK}/${name}/${file}")
             continue()
         endif()
-        execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}" "${want}/${file}" "${WORK}/${name}/${file}"
+        execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}"
+                                "${want}/${file}" "${WORK}/${name}/${file}"
                         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
         string(STRIP "${out}${err}" out)
         math(EXPR compared "${compared} + 1")
