@@ -75,7 +75,8 @@ TEST(SiderealTime, J2000Noon)
 }
 
 // No trigonometry in the angle, so the published digits are reproduced exactly when the terms are
-// summed in their order (0 h angle, then the seconds of the day at the Earth rotation rate).
+// summed in their order (0 h angle, then the seconds of the day at the Earth rotation rate); the
+// build evaluates them as written, without fused multiply-adds, on every compiler.
 TEST(SiderealTime, J2000NoonToTheLastBit)
 {
     EXPECT_EQ(greenwichSiderealTime(1, 1, 2000, 12, 0, 0.0), 280.46025284592906);

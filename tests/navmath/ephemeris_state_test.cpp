@@ -129,6 +129,7 @@ TEST(EphemerisState, ClockOnlyCallMatchesFullCall)
     double vel[3];
     double bias = 0.0;
     double drift = 0.0;
+    // One routine behind all three entry points: equal to the last bit.
     ephemerisToSatState(r, 325000.0, 0.07, pos, vel, &bias, &drift);
     double bias2 = 0.0;
     double drift2 = 0.0;

@@ -386,22 +386,26 @@ TEST(TrackingJitter, KnownValues)
                 1e-16);
 }
 
-// The published values to the last bit: the grouping of the products decides the final digit.
-TEST(TrackingJitter, KnownValuesExactly)
+// The published values to one unit in their last place [m]: the grouping of the products decides
+// the final digit, and pow (C/N0 from dB-Hz) may round its last bit differently elsewhere.
+TEST(TrackingJitter, KnownValuesToTheLastPlace)
 {
     struct Case
     {
         const char* name;
-        double got, want;
+        double got, want, tolerance;
     };
+    // clang-format off
     const Case cases[] = {
-        {"dll_1hz_45dbhz",  dllThermalJitter(1.0,  50.0, 45.0, 1.0),                 1.1669123035768267},
+        {"dll_1hz_45dbhz",  dllThermalJitter(1.0, 50.0, 45.0, 1.0),
+         1.1669123035768267,    2.3e-16},
         {"pll_15hz_45dbhz", pllThermalJitter(15.0, 50.0, 45.0, 0.19029367279836487),
-         0.0006598750557391072                                                                         },
+         0.0006598750557391072, 1.1e-19},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.got, c.want);
+        EXPECT_NEAR(c.got, c.want, c.tolerance);
     }
 }
 

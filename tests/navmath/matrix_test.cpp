@@ -227,6 +227,7 @@ TEST(MatrixInverse, SymmetricMirrorsLowerTriangle)
     double full[9];
     invertMatrix(a, full, 3);
     expectMatrixNear(inv, full, 9, 1e-15);
+    // Symmetric to the bit: the upper triangle is a copy of the lower one.
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(inv[i * 3 + j], inv[j * 3 + i]);

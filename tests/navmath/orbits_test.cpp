@@ -71,8 +71,9 @@ TEST(AnomalySeries, KnownValues)
     EXPECT_EQ(trueAnomalySeries(0.0, 0.8, coef, trig), 0.8);
     trueAnomalySeries(0.015, 0.8, coef, trig);
     EXPECT_EQ(coef[0], 0.015);
-    EXPECT_EQ(trig[0], std::cos(0.8));
-    EXPECT_EQ(trig[1], std::sin(0.8));
+    // The compiler may fold the test's cosine and sine at build time, rounded its own way.
+    EXPECT_NEAR(trig[0], std::cos(0.8), 1e-15);
+    EXPECT_NEAR(trig[1], std::sin(0.8), 1e-15);
 }
 
 // Kepler's equation solved by Newton steps to rounding level.
@@ -108,6 +109,7 @@ TEST(SatClockCorrection, AtReferenceTime)
     EXPECT_NEAR(corr, (static_cast<double>(r.af0) - static_cast<double>(r.Tgd)) * C, 1e-9);
     EXPECT_NEAR(drift, static_cast<double>(r.af1) * C, 1e-12);
     double drift2 = 0.0;
+    // The wrapper calls the same routine: equal to the last bit.
     EXPECT_EQ(satClockCorrectionWrapped(324000.0, &drift2, &r), corr);
     EXPECT_EQ(drift2, drift);
 }

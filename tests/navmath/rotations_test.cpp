@@ -48,6 +48,7 @@ TEST(Rotations, CrossProductAndSkewMatrices)
     smallAngleRotation(a, small);
     double smallToo[9];
     smallAngleRotationMatrix(a, smallToo);
+    // Entries are the vector's components, zeros and ones, with no rounding: equal to the bit.
     for (int k = 0; k < 9; ++k) {
         EXPECT_EQ(small[k], skew[k] + (k % 4 == 0 ? 1.0 : 0.0)) << k;
         EXPECT_EQ(smallToo[k], small[k]) << k;
@@ -226,6 +227,7 @@ TEST(Rotations, DcmToEulerPairAgree)
     double a2 = 0;
     double b2 = 0;
     double c2 = 0;
+    // Both names run one routine: equal to the last bit.
     dcmToEuler(C, &a1, &b1, &c1);
     dcmToEulerAngles(C, &a2, &b2, &c2);
     EXPECT_EQ(a1, a2);
@@ -280,10 +282,11 @@ TEST(EarthOrientation, J2000EpochKnownValues)
     const GpsCalendarRecord epoch = utc(2000, 1, 1, 12, 0, 0.0);
     double out[9];
     ecefToEciMatrix(&epoch, out);
-    // First row at T = 0, reproduced to the last bit.
-    EXPECT_EQ(out[0], 0.18155966299004278);
-    EXPECT_EQ(out[1], 0.983379930674959);
-    EXPECT_EQ(out[2], -2.684501819650758e-5);
+    // First row at T = 0, to 1e-15: its sines and cosines come from the maths library, which
+    // may round a last bit differently on another CPU.
+    EXPECT_NEAR(out[0], 0.18155966299004278, 1e-15);
+    EXPECT_NEAR(out[1], 0.983379930674959, 1e-15);
+    EXPECT_NEAR(out[2], -2.684501819650758e-5, 1e-15);
 
     // The whole matrix from the intermediate values at T = 0: no precession, nutation
     // dpsi = -6.749194104734223e-5 rad and deps = -2.8002851461971687e-5 rad about the mean

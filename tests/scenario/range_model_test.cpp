@@ -438,10 +438,12 @@ TEST(RangeModel, RisingSatelliteIsContinuousAfterItsReanchor)
     ASSERT_FALSE(rows.empty());
     const double rate = sky.rate(prn, start + 3.0);
     EXPECT_NEAR(rows[0].u - start, 3.1, 1e-6);
+    // This observation is the test's own, made apart from the one the model was given: equal
+    // to within 1 um and 1 uHz, not to the bit.
     const RangeObservation atEpoch = sky.observe(prn, start + 3.0);
-    EXPECT_DOUBLE_EQ(rows[0].value.range, atEpoch.pr - atEpoch.freq * LAMBDA * 0.1);
+    EXPECT_NEAR(rows[0].value.range, atEpoch.pr - atEpoch.freq * LAMBDA * 0.1, 1e-6);
     EXPECT_NEAR(rows[0].value.range, atEpoch.pr + rate * 0.1, 1e-6);
-    EXPECT_EQ(rows[0].value.doppler, atEpoch.freq);
+    EXPECT_NEAR(rows[0].value.doppler, atEpoch.freq, 1e-6);
     EXPECT_NEAR(rows[0].value.range, sky.range(prn, start + 3.1), 0.01);
     for (std::size_t k = 1; k < rows.size(); ++k) {
         const Row& r = rows[k];

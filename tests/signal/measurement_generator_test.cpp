@@ -474,6 +474,7 @@ TEST_F(GeneratorEpoch, ReceiverTimeDrivesTheRangesAndGpsTimeTheAgesAndIonosphere
     g.generate(shifted, &ephemerides, nullptr, &noIono);
     const RangeMeasMessage& b = *g.getMessage(0);
     ASSERT_EQ(b.numObs, a.numObs);
+    // Without ionosphere the offset reaches no range: the same arithmetic on the same inputs.
     for (int k = 0; k < a.numObs; ++k) {
         SCOPED_TRACE(static_cast<int>(a.obs[k].prn));
         EXPECT_EQ(b.obs[k].prn, a.obs[k].prn);

@@ -127,6 +127,7 @@ TEST(XsvsModel, ReceiverAtRefPosTurnsNothing)
     double vel[3];
     ASSERT_TRUE(s.getSatPosition(T0, 1, plain, nullptr, nullptr, nullptr));
     ASSERT_TRUE(s.getSatPosition(T0, s.refPos, 1, turned, vel, nullptr, nullptr));
+    // A zero angle's rotation multiplies by exactly 1 and 0: equal to the bit.
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(turned[i], plain[i]);
     }

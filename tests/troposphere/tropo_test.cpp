@@ -178,6 +178,7 @@ TEST(TropoDelay, WaasSouthernSeasonRunsHalfAYearLate)
 TEST(TropoDelay, WaasHasNoSeasonAtFifteenDegreesAndBelow)
 {
     Tropo t{TROPO_WAAS};
+    // The season's amplitude is exactly zero there, so the day drops out to the last bit.
     for (double lat : {0.0, 10.0, -15.0, 15.0}) {
         SCOPED_TRACE(lat);
         EXPECT_EQ(t.Tropo_waas(100.0, lat, 1.0, 30.0), t.Tropo_waas(100.0, lat, 200.0, 30.0));
@@ -271,6 +272,7 @@ TEST(TropoDelay, LocalDateFromZoneRounding)
     const double lat = 45.0;
     const double height = 150.0;
     const double elevation = 25.0;
+    // getDelay calls the model with the day or month it derives: equal to the last bit.
     for (const LocalDateCase& c : LOCAL_DATE_CASES) {
         SCOPED_TRACE(c.name);
         Tropo waas{TROPO_WAAS};

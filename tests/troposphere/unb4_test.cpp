@@ -135,6 +135,7 @@ TEST(NiellMapping, SouthernHydrostaticSeasonIsHalfAYearShifted)
 
 TEST(NiellMapping, NoSeasonAtFifteenDegreesAndBelow)
 {
+    // The season's amplitude is exactly zero there, so the day drops out to the last bit.
     for (double lat : {0.0, 9.0, -15.0, 15.0}) {
         SCOPED_TRACE(lat);
         EXPECT_EQ(hydrostatic(1.0, lat, 0.0, 10.0), hydrostatic(190.0, lat, 0.0, 10.0));
@@ -217,6 +218,7 @@ TEST(Unb4Delay, SouthernMetValuesFollowNorthernSeasons)
 TEST(Unb4Delay, NoSeasonAtFifteenDegreesAndBelow)
 {
     Tropo t{TROPO_UNB4};
+    // The season's amplitude is exactly zero there, so the day drops out to the last bit.
     for (double lat : {0.0, -12.0, 15.0}) {
         SCOPED_TRACE(lat);
         EXPECT_EQ(t.Tropo_unb4(lat, 500.0, 1, 30.0), t.Tropo_unb4(lat, 500.0, 200, 30.0));
