@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -244,10 +245,18 @@ TEST(CUTCTime, CopyRecountsLeapSeconds)
 // a reading of the clock before the call and one after it), and the count is that of the date.
 TEST(CUTCTime, LeapSecondsAtNowReadsTheClock)
 {
+    // The readings around the call come from the system clock the library reads. std::time may
+    // take a coarser clock that lags it by a few milliseconds, which at a change of second put
+    // the call's reading after the later one.
+    const auto wholeSeconds = [] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+    };
     CUTCTime t;
-    const std::time_t before = std::time(nullptr);
+    const auto before = wholeSeconds();
     const int leaps = t.leapSecondsAt(nullptr);
-    const std::time_t after = std::time(nullptr);
+    const auto after = wholeSeconds();
     const CalendarTime* c = t.getCalendarTime();
     std::tm read{};
     read.tm_year = c->wYear - 1900;
@@ -256,7 +265,7 @@ TEST(CUTCTime, LeapSecondsAtNowReadsTheClock)
     read.tm_hour = c->wHour;
     read.tm_min = c->wMinute;
     read.tm_sec = c->wSecond;
-    const std::time_t now = timegm(&read);
+    const auto now = static_cast<long long>(timegm(&read));
     EXPECT_LE(before, now);
     EXPECT_LE(now, after);
     EXPECT_LT(c->wMilliseconds, 1000);
