@@ -17,19 +17,23 @@ for stage in "${stages[@]}"; do
     case "$stage" in
     linux)
         # A fresh clone of the committed tree, alone in a temporary folder: a test that reads
-        # anything outside the repository fails here. Built with -mfma where the CPU has FMA,
-        # as the results must not depend on the compiler fusing multiply-adds; the second ctest
-        # runs with glibc's maths functions on their code for CPUs without FMA and AVX2.
+        # anything outside the repository fails here. The second ctest runs with glibc's maths
+        # functions on their code for CPUs without FMA and AVX2. Then the suite again, built
+        # with -mfma where the CPU has FMA, as the results must not depend on the compiler
+        # fusing multiply-adds.
         lone=$(mktemp -d)
-        fma=""
-        if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo; then fma=-mfma; fi
         git clone -q "$PWD" "$lone/pelmor"
-        cmake -S "$lone/pelmor" -B "$lone/pelmor/build" -DPELMOR_BUILD_BENCH=ON \
-            -DCMAKE_C_FLAGS="$fma" -DCMAKE_CXX_FLAGS="$fma" >/dev/null
+        cmake -S "$lone/pelmor" -B "$lone/pelmor/build" -DPELMOR_BUILD_BENCH=ON >/dev/null
         cmake --build "$lone/pelmor/build" -j"$jobs"
         ctest --test-dir "$lone/pelmor/build" --output-on-failure -j"$jobs"
         GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F \
             ctest --test-dir "$lone/pelmor/build" --output-on-failure -j"$jobs"
+        if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo; then
+            cmake -S "$lone/pelmor" -B "$lone/pelmor/build-fma" \
+                -DCMAKE_C_FLAGS=-mfma -DCMAKE_CXX_FLAGS=-mfma >/dev/null
+            cmake --build "$lone/pelmor/build-fma" -j"$jobs"
+            ctest --test-dir "$lone/pelmor/build-fma" --output-on-failure -j"$jobs"
+        fi
         rm -rf "$lone" ;;
     sanitize)
         san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
