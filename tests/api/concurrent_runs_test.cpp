@@ -118,6 +118,8 @@ TEST_F(ConcurrentRuns, FourScenariosWriteWhatTheyWriteAlone)
             for (int round = 0; round < ROUNDS; ++round) {
                 const std::string got = readAll(
                     path(std::string(s.name) + "/round" + std::to_string(round) + "/" + file));
+                // Byte for byte: the host runs the same compiled layers on the same inputs with
+                // the same maths library, so every number comes out to the bit.
                 EXPECT_EQ(firstDifferentLine(got, want), 0u)
                     << file << " of round " << round << " differs from the run alone";
             }

@@ -511,6 +511,8 @@ TEST(EphemerisCsv, WellFormedVariantsReadAsTheWrittenRow)
         const EphemerisStore s = readEphemerisFile(f.get(), 2086, "e.csv", &rows);
         EXPECT_EQ(rows, 1);
         ASSERT_NE(s.get(2), nullptr);
+        // To the bit: the variants write the same decimal numbers, which strtod rounds correctly
+        // whatever their form, and the same arithmetic follows.
         EXPECT_EQ(recordBytes(*s.get(2)), recordBytes(*want.get(2)));
     }
 }

@@ -103,7 +103,8 @@ TEST(FieldScan, OneDecimalNumberFillsTheField)
         ScanResult result = ScanResult::EMPTY;
         const double v = scanned(c, &result);
         EXPECT_EQ(result, c.want);
-        // Relative to the value: a float keeps about 7 digits.
+        // Relative to the value: a float keeps about 7 digits; integers, zero among them, are
+        // read exactly.
         EXPECT_NEAR(v, c.value, 1e-7 * std::fabs(c.value));
     }
 }

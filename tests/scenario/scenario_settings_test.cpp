@@ -274,7 +274,8 @@ TEST_F(SettingsFile, WellFormedVariantsReadAlike)
         const ScenarioSettings s = read(c.text);
         EXPECT_TRUE(s.Static);
         EXPECT_EQ(s.Duration_in_sec, 600);
-        // Tolerances: 1e-12 deg, 1e-12 s, and 1e-20 s for alpha0 and s/semicircle for alpha1.
+        // Tolerances: 1e-12 deg, 1e-12 s, and 1e-20 s for alpha0 and s/semicircle for alpha1;
+        // alpha2 and alpha3, not given, keep their 0 exactly.
         EXPECT_NEAR(s.Mask_in_deg, 0.05, 1e-12);
         EXPECT_NEAR(s.GPS_Start_Time_in_sec, 504000.0, 1e-12);
         EXPECT_NEAR(s.iono_params_alpha[0], 1e-8, 1e-20);

@@ -310,6 +310,8 @@ TEST(YumaReader, WellFormedVariantsReadAsThePublishedForm)
         AlmanacStore store;
         ASSERT_EQ(readYumaAlmanac(2086, file.write(c.text).c_str(), &store), 1);
         ASSERT_NE(store.get(1), nullptr);
+        // To the bit: the variants write the same decimal numbers, which strtod rounds correctly
+        // whatever their form, and the same arithmetic follows.
         EXPECT_EQ(recordBytes(*store.get(1)), recordBytes(*want.get(1)));
     }
 }

@@ -132,7 +132,8 @@ TEST(RegisterSatellites, EphemerisAndAlmanacPerPrn)
     EXPECT_TRUE(gen.buildSubframe(11, t));
     EXPECT_EQ(gen.navParams.svHealth[10], 63);
 
-    // A PRN without subframes gets the alternating fill: bits 500 to 504 are 0 1 0 1 0.
+    // A PRN without subframes gets the alternating fill: bits 500 to 504 are 0 1 0 1 0. A value
+    // is a sum of powers of two below 2^53, which a double holds exactly: equal to the bit.
     const Tow from(std::int16_t{1843}, 10.0);
     const Tow to(std::int16_t{1843}, 10.1);
     EXPECT_EQ(navDataValue(&gen, 9, from, to), 10.0);

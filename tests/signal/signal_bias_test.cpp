@@ -92,7 +92,8 @@ TEST(SignalBiasTable, CopiesAreDeep)
     assigned = t;
     EXPECT_FALSE(assigned.isSetAt(1));
     EXPECT_TRUE(assigned.isSetAt(4));
-    assigned = assigned;
+    const SignalBiasTable& alias = assigned;  // to itself, through a reference clang does not flag
+    assigned = alias;
     EXPECT_TRUE(assigned.isSetAt(4));
 }
 

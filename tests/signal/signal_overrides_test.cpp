@@ -109,7 +109,8 @@ TEST(XutcSet, AssignmentToAndFromEmptySets)
     // Assigning twice and to itself must not release anything twice.
     target = full;
     target = full;
-    target = target;
+    const XUTC& alias = target;  // through a reference clang does not flag
+    target = alias;
     EXPECT_EQ(target.count(), 2);
 }
 
@@ -151,7 +152,8 @@ TEST(XutcElement, HoldsCopiesInItsOwnRoom)
 
         XUTC_element other;
         other = e;
-        other = other;
+        const XUTC_element& alias = other;  // to itself, through a reference clang does not flag
+        other = alias;
         EXPECT_EQ(other.getByPrn(2, 0)->rangeBias, 12.0);
         other = XUTC();
         EXPECT_EQ(other.count(), 0);

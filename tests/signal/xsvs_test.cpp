@@ -359,7 +359,8 @@ TEST(XsvsSet, AssignmentKeepsSettingsAndHandlesEmptySets)
     EXPECT_EQ(other.count(), 0);
     other = source;
     other = source;
-    other = other;
+    const XSVS& alias = other;  // to itself, through a reference clang does not flag
+    other = alias;
     EXPECT_EQ(other.count(), 2);
 }
 
@@ -399,7 +400,8 @@ TEST(XsvsElement, HoldsAtMostFortyRecordsInItsRoom)
     EXPECT_EQ(small.count(), 2);
     small = copy;
     EXPECT_EQ(small.count(), 40);
-    small = small;
+    const XSVS_element& alias = small;  // to itself, through a reference clang does not flag
+    small = alias;
     EXPECT_EQ(small.records()[0].prn, 99);
 }
 

@@ -183,6 +183,7 @@ TEST(UtcDateTimeTable, FirstUseOnManyThreadsAtOnce)
             if (t.leapSecondsAt() != 15 || fieldsOf(t).year != 2009) {
                 ++wrong;
             }
+            // A copy of the table's entry, whole seconds that a double holds exactly.
             if (UtcDateTime::nextLeapSecondAfter(914803213.0) != 914803214.0) {
                 ++wrong;
             }
