@@ -77,16 +77,6 @@ double wrappedMeanAnomaly(double M0)
     return x;
 }
 
-bool isBlank(const std::string& line)
-{
-    for (char c : line) {
-        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string trimmed(const std::string& s)
 {
     std::string::size_type b = 0;
@@ -104,7 +94,7 @@ std::string trimmed(const std::string& s)
 // and version; a row never holds a quote) or the title line.
 bool isHeaderLine(const std::string& line)
 {
-    if (isBlank(line) || line.find('"') != std::string::npos) {
+    if (isBlankLine(line) || line.find('"') != std::string::npos) {
         return true;
     }
     std::string rest = line;
@@ -358,7 +348,7 @@ EphemerisStore readEphemerisFile(std::FILE* file,
         if (line.find('\0') != std::string::npos) {
             row.refuse(" holds a NUL byte");
         }
-        if (isBlank(line) || (!inRows && isHeaderLine(line))) {
+        if (isBlankLine(line) || (!inRows && isHeaderLine(line))) {
             continue;
         }
         inRows = true;

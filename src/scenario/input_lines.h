@@ -5,6 +5,8 @@
 
 #include "scenario/input_checks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <istream>
 #include <string>
@@ -39,6 +41,13 @@ inline bool readFileLine(std::FILE* file, std::string& line)
         line += static_cast<char>(c);
     }
     return !line.empty() && std::ferror(file) == 0;
+}
+
+/// True when line holds nothing but white space (or nothing).
+inline bool isBlankLine(const std::string& line)
+{
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace pelmor

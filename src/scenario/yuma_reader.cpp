@@ -73,16 +73,6 @@ std::string letters(const std::string& s)
     return out;
 }
 
-bool isBlank(const std::string& s)
-{
-    for (char c : s) {
-        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads the lines of one file, counting them for the refusal texts.
 class YumaLines
 {
@@ -200,7 +190,7 @@ int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store
         if (line.empty() || line[0] != '*') {
             // A header may precede the entries; after them a stray line is an entry that lost
             // its opener, or a line too many of the entry before.
-            if (inEntries && !isBlank(line)) {
+            if (inEntries && !isBlankLine(line)) {
                 lines.refuse(": line " + std::to_string(lines.number()) + " is outside an entry");
             }
             continue;
