@@ -52,19 +52,18 @@ check(actual_empty                1 0 "${ROW}"              "")
 check(expected_empty              1 0 ""                    "${ROW}")
 check(line_end_differs            1 0 "1,2\n"               "1,2\r\n")
 
-# A file that is not there is a failure, not an empty file.
-execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}" "${WORK}/identical.want" "${WORK}/absent"
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 2)
-    message(SEND_ERROR "missing_actual: status ${rc}, wanted 2")
-    math(EXPR failures "${failures} + 1")
-endif()
-execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}" "${WORK}/absent" "${WORK}/identical.got"
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 2)
-    message(SEND_ERROR "missing_expected: status ${rc}, wanted 2")
-    math(EXPR failures "${failures} + 1")
-endif()
+# A file that is not there is a failure (status 2), not an empty file.
+function(check_missing name want got)
+    execute_process(COMMAND "${AWK}" -F, -f "${COMPARE}" "${want}" "${got}"
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(NOT rc EQUAL 2)
+        message(SEND_ERROR "${name}: status ${rc}, wanted 2")
+        math(EXPR n "${failures} + 1")
+        set(failures ${n} PARENT_SCOPE)
+    endif()
+endfunction()
+check_missing(missing_actual "${WORK}/identical.want" "${WORK}/absent")
+check_missing(missing_expected "${WORK}/absent" "${WORK}/identical.got")
 
 if(failures)
     message(FATAL_ERROR "${failures} case(s) of the comparison rule failed")

@@ -24,6 +24,7 @@ namespace {
 
 using testing_files::contentOf;
 using testing_files::File;
+using testing_files::splitCsvLine;
 
 // An anonymous temporary file holding text, positioned at its start.
 File fileWith(const std::string& text)
@@ -247,11 +248,7 @@ void expectColumnReadsBack(const ColumnCase<T>& c)
     ASSERT_TRUE(store.add(in));
     File f(std::tmpfile());
     writeEphemerisBlock(store, f.get());
-    std::string row = contentOf(f.get());
-    std::vector<std::string> cells;
-    while (!row.empty()) {
-        cells.push_back(nextCsvField(row));
-    }
+    const std::vector<std::string> cells = splitCsvLine(contentOf(f.get()));
     ASSERT_EQ(cells.size(), 34U);
     if (c.text != nullptr) {
         EXPECT_EQ(cells[static_cast<std::size_t>(c.column - 1)], c.text);
@@ -335,11 +332,7 @@ TEST(EphemerisCsv, FlagsThroughTheFile)
     ASSERT_TRUE(store.add(sampleRecord()));
     File f(std::tmpfile());
     writeEphemerisBlock(store, f.get());
-    std::string row = contentOf(f.get());
-    std::vector<std::string> cols;
-    while (!row.empty()) {
-        cols.push_back(nextCsvField(row));
-    }
+    const std::vector<std::string> cols = splitCsvLine(contentOf(f.get()));
     EXPECT_EQ(cols[1], "5");
     EXPECT_EQ(cols[2], "1");
     EXPECT_EQ(cols[4], "5");
