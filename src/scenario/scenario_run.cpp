@@ -189,9 +189,10 @@ void ScenarioRun::buildNmeaTrack()
 {
     if (!isValidTrackDate(settings_.Simulation_Year, settings_.Simulation_Mon,
                           settings_.Simulation_Day)) {
-        throw PelmorException(8,
-                              "A trajectory needs a valid Simulation_Year, Simulation_Mon and "
-                              "Simulation_Day (the UTC date of its first fix)");
+        throw PelmorException(
+            8,
+            "A trajectory needs a valid Simulation_Year, Simulation_Mon and "
+            "Simulation_Day (the UTC date of its first fix, from 6 January 1980 on)");
     }
     readNMEAFile(settings_.Source_NMEA_file, static_cast<std::uint16_t>(settings_.Simulation_Year),
                  static_cast<std::uint16_t>(settings_.Simulation_Mon),
