@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -55,9 +54,13 @@ void advanceDay(CalendarTime& d)
     }
 }
 
-int atoiRange(const std::string& s, std::size_t pos, std::size_t len)
+// The integer of the characters pos to pos + len - 1 of s; 0 when they are not one.
+int integerAt(const std::string& s, std::size_t pos, std::size_t len)
 {
-    return std::atoi(s.substr(pos, len).c_str());
+    long long v = 0;
+    return pos < s.size() && readInteger(s.substr(pos, len), 0, 999, v) == NumberReading::NUMBER
+               ? static_cast<int>(v)
+               : 0;
 }
 
 bool isDigits(const std::string& s, std::size_t from, std::size_t to)
@@ -82,7 +85,7 @@ bool isTimeOfDay(const std::string& t)
     if (!isDigits(t, 0, 6) || (t.size() > 6 && (t[6] != '.' || !isDigits(t, 7, t.size())))) {
         return false;
     }
-    return atoiRange(t, 0, 2) < 24 && atoiRange(t, 2, 2) < 60 && atoiRange(t, 4, 2) < 61;
+    return integerAt(t, 0, 2) < 24 && integerAt(t, 2, 2) < 60 && integerAt(t, 4, 2) < 61;
 }
 
 // ddmm.mmmm (dddmm.mmmm) with its hemisphere: digits with an optional point, whole minutes
@@ -301,9 +304,9 @@ void tokenize(const std::string& text,
 
 RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
 {
-    const int hour = atoiRange(time, 0, 2);
-    const int minute = atoiRange(time, 2, 2);
-    const int second = atoiRange(time, 4, 2);
+    const int hour = integerAt(time, 0, 2);
+    const int minute = integerAt(time, 2, 2);
+    const int second = integerAt(time, 4, 2);
     int ms = 0;
     const std::string::size_type dot = time.find('.');
     if (dot != std::string::npos) {
@@ -315,7 +318,7 @@ RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
             }
             digits += time[i];
         }
-        ms = digits.empty() ? 0 : std::atoi(digits.c_str());
+        ms = integerAt(digits, 0, digits.size());
         for (std::size_t n = digits.size(); n < 3; ++n) {
             ms *= 10;
         }
