@@ -9,7 +9,6 @@
 #include "scenario/pelmor_exception.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -201,7 +200,7 @@ void checkBroadcastFields(const YumaLines& lines,
     };
     const struct
     {
-        int line;
+        int index;  // of the entry line
         long long value;
         long long hi;
     } wholes[] = {
@@ -211,23 +210,23 @@ void checkBroadcastFields(const YumaLines& lines,
     };
     for (const auto& w : wholes) {
         if (w.value < 0 || w.value > w.hi) {
-            refuse(w.line, "is outside " + wholeRangeText(0, w.hi));
+            refuse(w.index, "is outside " + wholeRangeText(0, w.hi));
         }
     }
     if (fixedWeek < 0 || fixedWeek > MAX_WEEK) {
         refuse(12, "is week " + std::to_string(fixedWeek) + " after the roll-over fix, outside "
                        + wholeRangeText(0, MAX_WEEK));
     }
+    // The page carries the inclination as its offset from 0.3 semicircles.
     const char* const sc = "semicircles";
     const char* const scs = "semicircles/s";
     const struct
     {
-        int line;
+        int index;
         double value;
         BroadcastField field;
     } scaled[] = {
         {2,  v.e,                 {16, -21, false, false, ""}                   },
- // The page carries the inclination as its offset from 0.3 semicircles.
         {4,  v.i0 / GPS_PI - 0.3, {16, -19, true, false, "semicircles from 0.3"}},
         {5,  v.OmegaDot / GPS_PI, {16, -38, true, false, scs}                   },
         {6,  v.sqrtA,             {24, -11, false, false, "m^1/2"}              },
@@ -239,8 +238,8 @@ void checkBroadcastFields(const YumaLines& lines,
     };
     for (const auto& f : scaled) {
         if (!fitsBroadcastField(f.value, f.field)) {
-            refuse(f.line, "does not fit its navigation-message field ("
-                               + broadcastRangeText(f.field) + ")");
+            refuse(f.index, "does not fit its navigation-message field ("
+                                + broadcastRangeText(f.field) + ")");
         }
     }
 }
