@@ -3,6 +3,7 @@
 #include "scenario/ephemeris_csv.h"
 
 #include "records/csv_helpers.h"
+#include "scenario/field_ranges.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
@@ -90,15 +91,43 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// A line before the rows that is not one: blank, the preamble line (it quotes its date, title
-// and version; a row never holds a quote) or the title line.
-bool isHeaderLine(const std::string& line)
+// The cells of line, split at every comma (a trailing comma adds an empty one).
+std::vector<std::string> cellsOf(const std::string& line)
 {
-    if (isBlankLine(line) || line.find('"') != std::string::npos) {
+    std::vector<std::string> cells;
+    std::string::size_type start = 0;
+    for (std::string::size_type comma; (comma = line.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        cells.push_back(line.substr(start, comma - start));
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+// A spreadsheet may export every cell in double quotes: a cell that is one quoted text, blanks
+// around it allowed, stands for that text. Other cells stay as they are.
+void unquoteCells(std::vector<std::string>& cells)
+{
+    for (std::string& cell : cells) {
+        const std::string t = trimmed(cell);
+        if (t.size() >= 2 && t.front() == '"' && t.back() == '"'
+            && t.find('"', 1) == t.size() - 1) {
+            cell = t.substr(1, t.size() - 2);
+        }
+    }
+}
+
+// A line before the rows that is not one: blank, the preamble line (it quotes its date, title
+// and version, and has fewer columns than a row) or the title line, quoted or not.
+bool isHeaderLine(const std::string& line, const std::vector<std::string>& cells)
+{
+    if (isBlankLine(line)) {
         return true;
     }
-    std::string rest = line;
-    return trimmed(nextCsvField(rest)) == "Sat ID";
+    if (trimmed(cells[0]) == "Sat ID") {
+        return true;
+    }
+    return line.find('"') != std::string::npos && cells.size() != static_cast<std::size_t>(COLUMNS);
 }
 
 // The column titles, for the refusal texts.
@@ -144,17 +173,9 @@ public:
         }
     }
 
-    // One row into a record of its own: no value comes from another row.
-    EphemerisRecord parse(const std::string& line, std::int16_t week) const
+    // One row (its cells unquoted) into a record of its own: no value comes from another row.
+    EphemerisRecord parse(const std::vector<std::string>& fields, std::int16_t week) const
     {
-        // Every comma ends a column, so a trailing comma adds an empty one.
-        std::vector<std::string> fields;
-        std::string::size_type start = 0;
-        for (std::string::size_type comma; (comma = line.find(',', start)) != std::string::npos;
-             start = comma + 1) {
-            fields.push_back(line.substr(start, comma - start));
-        }
-        fields.push_back(line.substr(start));
         if (fields.size() != static_cast<std::size_t>(COLUMNS)) {
             refuse(" has " + std::to_string(fields.size())
                    + (fields.size() == 1 ? " column" : " columns") + ", not "
@@ -225,6 +246,30 @@ public:
         for (int k = 0; k < COLUMNS; ++k) {
             scan(fields[static_cast<std::size_t>(k)], k, columns[k].format, columns[k].value);
         }
+        // The whole numbers as read, before they are cut to their bits: subframe 1 carries
+        // the L2 code flag as the record's one bit, URA in 4 bits, health in 6, IODC in 10.
+        const struct
+        {
+            int column;
+            long long value;
+            long long lo;
+            long long hi;
+        } wholes[] = {
+            {3,  codesOnL2, 0, 1               },
+            {4,  ura,       0, 15              },
+            {5,  health,    0, 63              },
+            {6,  iodc,      0, 1023            },
+            {7,  l2PData,   0, 1               },
+            {13, toc,       0, MAX_TIME_OF_WEEK},
+            {24, toe,       0, MAX_TIME_OF_WEEK},
+            {25, fitFlag,   0, 1               },
+        };
+        for (const auto& w : wholes) {
+            if (w.value < w.lo || w.value > w.hi) {
+                refuse(", column " + std::to_string(w.column) + " (" + columnTitles()[w.column - 1]
+                       + ") is outside " + wholeRangeText(w.lo, w.hi));
+            }
+        }
 
         // Outside 1 to 32 the low byte would file the row under another PRN (257 as 1); PRN 0
         // makes the store refuse it instead.
@@ -249,13 +294,60 @@ public:
         rec.IDOT = static_cast<float>(idot * SEMICIRCLE_PI);
 
         // Kepler's equation has no elliptic solution otherwise: later orbits would hang or be NaN.
-        if (!(rec.e >= 0.0 && rec.e < 1.0) || !(rec.sqrtA > 0.0)) {
-            refuse(" has no usable orbit (E outside [0, 1) or ApowerHalf not positive)");
+        if (!hasUsableOrbit(rec.e, rec.sqrtA)) {
+            refuse(
+                " has no usable orbit (E outside [0, 1), ApowerHalf not positive, or an orbit "
+                "that overflows)");
         }
+        checkBroadcastFields(rec);
         return rec;
     }
 
 private:
+    // The values as subframes 2 and 3 and the clock terms of subframe 1 carry them, divided by
+    // the same pi and rounded as the encoder does (IS-GPS-200 Tables 20-I and 20-III).
+    void checkBroadcastFields(const EphemerisRecord& r) const
+    {
+        const char* const s = "s";
+        const char* const m = "m";
+        const char* const rad = "rad";
+        const char* const sc = "semicircles";
+        const char* const scs = "semicircles/s";
+        const struct
+        {
+            int column;
+            double value;
+            BroadcastField field;
+        } scaled[] = {
+            {12, r.Tgd,                      {8, -31, true, false, s}        },
+            {14, r.af2,                      {8, -55, true, false, "s/s^2"}  },
+            {15, r.af1,                      {16, -43, true, false, "s/s"}   },
+            {16, r.af0,                      {22, -31, true, false, s}       },
+            {17, r.Crs,                      {16, -5, true, false, m}        },
+            {18, r.DeltaN / SEMICIRCLE_PI,   {16, -43, true, false, scs}     },
+            {19, r.M0 / SEMICIRCLE_PI,       {32, -31, true, true, sc}       },
+            {20, r.Cuc,                      {16, -29, true, false, rad}     },
+            {21, r.e,                        {32, -33, false, false, ""}     },
+            {22, r.Cus,                      {16, -29, true, false, rad}     },
+            {23, r.sqrtA,                    {32, -19, false, false, "m^1/2"}},
+            {27, r.Cic,                      {16, -29, true, false, rad}     },
+            {28, r.Omega0 / SEMICIRCLE_PI,   {32, -31, true, true, sc}       },
+            {29, r.Cis,                      {16, -29, true, false, rad}     },
+            {30, r.i0 / SEMICIRCLE_PI,       {32, -31, true, true, sc}       },
+            {31, r.Crc,                      {16, -5, true, false, m}        },
+            {32, r.omega / SEMICIRCLE_PI,    {32, -31, true, true, sc}       },
+            {33, r.OmegaDot / SEMICIRCLE_PI, {24, -43, true, false, scs}     },
+            {34, r.IDOT / SEMICIRCLE_PI,     {14, -43, true, false, scs}     },
+        };
+        for (const auto& f : scaled) {
+            if (!fitsBroadcastField(f.value, f.field)) {
+                refuse(", column " + std::to_string(f.column) + " (" + columnTitles()[f.column - 1]
+                       + ") does not fit its navigation-message field ("
+                       + broadcastRangeText(f.field) + ")");
+            }
+        }
+    }
+
     const std::string& name_;
     int line_;
 };
@@ -348,11 +440,16 @@ EphemerisStore readEphemerisFile(std::FILE* file,
         if (line.find('\0') != std::string::npos) {
             row.refuse(" holds a NUL byte");
         }
-        if (isBlankLine(line) || (!inRows && isHeaderLine(line))) {
+        if (isBlankLine(line)) {
+            continue;
+        }
+        std::vector<std::string> cells = cellsOf(line);
+        unquoteCells(cells);
+        if (!inRows && isHeaderLine(line, cells)) {
             continue;
         }
         inRows = true;
-        if (store.add(row.parse(line, week))) {
+        if (store.add(row.parse(cells, week))) {
             ++taken;
         }
     }

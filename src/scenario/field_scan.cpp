@@ -1,19 +1,78 @@
-// Scanning of one numeric text value with a scanf-style format, defined for every input.
+// The one rule for a number in an input file (settings, almanac, ephemeris, track), and the scan
+// of one value with a scanf-style format by that rule.
 // SPDX-License-Identifier: MIT
 #include "scenario/field_scan.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <type_traits>
 
 namespace pelmor {
 
 namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::size_t skipDigits(const std::string& s, std::size_t i)
+{
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t skipSign(const std::string& s, std::size_t i)
+{
+    return i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
+}
+
+bool isDecimalText(const std::string& s)
+{
+    const std::size_t start = skipSign(s, 0);
+    std::size_t i = skipDigits(s, start);
+    bool digits = i > start;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t fraction = skipDigits(s, i + 1);
+        digits = digits || fraction > i + 1;
+        i = fraction;
+    }
+    if (!digits) {
+        return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        const std::size_t exponent = skipSign(s, i + 1);
+        i = skipDigits(s, exponent);
+        if (i == exponent) {
+            return false;
+        }
+    }
+    return i == s.size();
+}
+
+// The only text-to-number conversion of the readers: s is already known to be a decimal number.
+// The end test also catches a locale whose decimal point is not ".".
+template <typename T>
+bool convertDecimal(const std::string& s, T& v)
+{
+    char* end = nullptr;
+    if constexpr (std::is_same<T, float>::value) {
+        v = std::strtof(s.c_str(), &end);
+    } else {
+        v = std::strtod(s.c_str(), &end);
+    }
+    return end == s.c_str() + s.size();
+}
 
 enum class Kind {
     INT,
@@ -48,106 +107,21 @@ Kind kindOf(const char* format)
     return Kind::UNKNOWN;
 }
 
-bool isSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-bool isDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// The decimal number at the start of text, as its parts: a sign, digits with an optional point,
-// an optional exponent. length is 0 when text does not begin with one.
-struct NumberText
-{
-    std::size_t length = 0;
-    bool negative = false;
-    bool integer = true;  // no point and no exponent
-};
-
-NumberText numberAt(const char* text)
-{
-    NumberText n;
-    std::size_t i = 0;
-    if (text[i] == '+' || text[i] == '-') {
-        n.negative = text[i] == '-';
-        ++i;
-    }
-    std::size_t digits = 0;
-    for (; isDigit(text[i]); ++i) {
-        ++digits;
-    }
-    if (text[i] == '.') {
-        n.integer = false;
-        for (++i; isDigit(text[i]); ++i) {
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return NumberText{};
-    }
-    if (text[i] == 'e' || text[i] == 'E') {
-        std::size_t j = i + 1;
-        if (text[j] == '+' || text[j] == '-') {
-            ++j;
-        }
-        if (!isDigit(text[j])) {
-            return NumberText{};
-        }
-        while (isDigit(text[j])) {
-            ++j;
-        }
-        n.integer = false;
-        i = j;
-    }
-    n.length = i;
-    return n;
-}
-
-// The largest integer a double holds exactly, with all integers below it.
-constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;  // 2^53
-
-// A whole number within [lo, hi]: digits alone are read exactly; a point or an exponent goes
-// through the double, which must be integral ("319488.0000").
-bool integerOf(
-    const std::string& s, const NumberText& n, long long lo, long long hi, long long* out)
-{
-    long long v = 0;
-    if (n.integer) {
-        char* end = nullptr;
-        errno = 0;
-        v = std::strtoll(s.c_str(), &end, 10);
-        if (end != s.c_str() + s.size() || errno == ERANGE) {
-            return false;
-        }
-    } else {
-        char* end = nullptr;
-        const double d = std::strtod(s.c_str(), &end);
-        if (end != s.c_str() + s.size() || !(std::fabs(d) <= EXACT_INTEGER_LIMIT)
-            || d != std::floor(d)) {
-            return false;
-        }
-        v = static_cast<long long>(d);
-    }
-    if (v < lo || v > hi) {
-        return false;
-    }
-    *out = v;
-    return true;
-}
-
 template <typename T>
-bool storeInteger(const std::string& s, const NumberText& n, long long lo, void* value)
+bool storeInteger(const std::string& s, IntegerForm form, void* value)
 {
+    const long long lo = std::is_signed<T>::value ? std::numeric_limits<T>::min() : 0;
     const auto max = static_cast<unsigned long long>(std::numeric_limits<T>::max());
     const long long hi =
         max > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
             ? std::numeric_limits<long long>::max()
             : static_cast<long long>(max);
+    // A minus sign is refused where strtoul would wrap it ("-1" is not a count or an id).
+    if (!std::is_signed<T>::value && !s.empty() && s[0] == '-') {
+        return false;
+    }
     long long v = 0;
-    if (!integerOf(s, n, lo, hi, &v)) {
+    if (readInteger(s, lo, hi, v, form) != NumberReading::NUMBER) {
         return false;
     }
     *static_cast<T*>(value) = static_cast<T>(v);
@@ -155,35 +129,26 @@ bool storeInteger(const std::string& s, const NumberText& n, long long lo, void*
 }
 
 template <typename T>
-bool storeFloating(const std::string& s, void* value)
+bool storeDecimal(const std::string& s, void* value)
 {
-    char* end = nullptr;
-    const T v = std::is_same<T, float>::value ? std::strtof(s.c_str(), &end)
-                                              : static_cast<T>(std::strtod(s.c_str(), &end));
-    // The length test also catches a locale whose decimal point is not ".".
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) {
-        return false;
-    }
-    *static_cast<T*>(value) = v;
-    return true;
+    return readDecimal(s, *static_cast<T*>(value)) == NumberReading::NUMBER;
 }
 
-bool store(Kind kind, const std::string& s, const NumberText& n, void* value)
+bool store(Kind kind, const std::string& s, IntegerForm form, void* value)
 {
     switch (kind) {
         case Kind::INT:
-            return storeInteger<int>(s, n, std::numeric_limits<int>::min(), value);
-        // A minus sign is refused where strtoul would wrap it ("-1" is not a count or an id).
+            return storeInteger<int>(s, form, value);
         case Kind::UINT:
-            return !n.negative && storeInteger<unsigned>(s, n, 0, value);
+            return storeInteger<unsigned>(s, form, value);
         case Kind::USHORT:
-            return !n.negative && storeInteger<unsigned short>(s, n, 0, value);
+            return storeInteger<unsigned short>(s, form, value);
         case Kind::ULONG:
-            return !n.negative && storeInteger<unsigned long>(s, n, 0, value);
+            return storeInteger<unsigned long>(s, form, value);
         case Kind::FLOAT:
-            return storeFloating<float>(s, value);
+            return storeDecimal<float>(s, value);
         case Kind::DOUBLE:
-            return storeFloating<double>(s, value);
+            return storeDecimal<double>(s, value);
         case Kind::UNKNOWN:
             break;
     }
@@ -192,7 +157,63 @@ bool store(Kind kind, const std::string& s, const NumberText& n, void* value)
 
 }  // namespace
 
-ScanResult scanField(const char* text, const char* format, void* value)
+template <typename T>
+NumberReading readDecimal(const std::string& text, T& value)
+{
+    T v = 0;
+    if (!isDecimalText(text) || !convertDecimal(text, v)) {
+        return NumberReading::NOT_A_NUMBER;
+    }
+    if (!std::isfinite(v)) {
+        return NumberReading::OUT_OF_RANGE;
+    }
+    value = v;
+    return NumberReading::NUMBER;
+}
+
+template NumberReading readDecimal<float>(const std::string& text, float& value);
+template NumberReading readDecimal<double>(const std::string& text, double& value);
+
+NumberReading readInteger(
+    const std::string& text, long long lo, long long hi, long long& value, IntegerForm form)
+{
+    const std::size_t start = skipSign(text, 0);
+    const std::size_t end = skipDigits(text, start);
+    if (end == start) {
+        return NumberReading::NOT_A_NUMBER;
+    }
+    if (end != text.size()) {
+        // "319488.0000": a point and zeros only, at least one.
+        const bool zeroDecimals = form == IntegerForm::ZERO_DECIMALS_TOO && text[end] == '.'
+                                  && end + 1 < text.size()
+                                  && text.find_first_not_of('0', end + 1) == std::string::npos;
+        if (!zeroDecimals) {
+            return NumberReading::NOT_A_NUMBER;
+        }
+    }
+    const bool negative = text[0] == '-';
+    // Accumulated as a negative number, which reaches the most negative long long.
+    long long n = 0;
+    const long long floor = std::numeric_limits<long long>::min();
+    for (std::size_t i = start; i < end; ++i) {
+        const int d = text[i] - '0';
+        if (n < (floor + d) / 10) {
+            return NumberReading::OUT_OF_RANGE;
+        }
+        n = n * 10 - d;
+    }
+    if (!negative && n == floor) {
+        return NumberReading::OUT_OF_RANGE;
+    }
+    const long long v = negative ? n : -n;
+    if (v < lo || v > hi) {
+        return NumberReading::OUT_OF_RANGE;
+    }
+    value = v;
+    return NumberReading::NUMBER;
+}
+
+ScanResult scanField(const char* text, const char* format, void* value, IntegerForm form)
 {
     while (isSpace(*text)) {
         ++text;
@@ -200,17 +221,12 @@ ScanResult scanField(const char* text, const char* format, void* value)
     if (*text == '\0') {
         return ScanResult::EMPTY;
     }
-    const NumberText n = numberAt(text);
-    if (n.length == 0) {
-        return ScanResult::NONE;
+    std::size_t n = std::strlen(text);
+    while (isSpace(text[n - 1])) {
+        --n;
     }
-    for (const char* rest = text + n.length; *rest != '\0'; ++rest) {
-        if (!isSpace(*rest)) {
-            return ScanResult::NONE;
-        }
-    }
-    const std::string s(text, n.length);
-    return store(kindOf(format), s, n, value) ? ScanResult::CONVERTED : ScanResult::NONE;
+    const std::string s(text, n);
+    return store(kindOf(format), s, form, value) ? ScanResult::CONVERTED : ScanResult::NONE;
 }
 
 }  // namespace pelmor

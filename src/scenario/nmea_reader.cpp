@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -32,9 +31,10 @@ namespace {
 
 constexpr double DEG_TO_RAD = 0.0174532925199433;
 constexpr int MONTH_DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// A fix earlier than the previous one is taken as the next day only when that puts it less than
-// half a day after the previous fix; any other step back is a fault of the log.
-constexpr double MAX_MIDNIGHT_GAP = 43200.0;
+// Longest step from one fix to the next [s], a midnight crossing counted as the day's change: a
+// longer one is a fault of the log (a fix time-stamped hours off), and the rows of such a step
+// would fill the hours between.
+constexpr double MAX_FIX_GAP = 43200.0;
 
 int monthLength(int year, int month)
 {
@@ -54,9 +54,13 @@ void advanceDay(CalendarTime& d)
     }
 }
 
-int atoiRange(const std::string& s, std::size_t pos, std::size_t len)
+// The integer of the characters pos to pos + len - 1 of s; 0 when they are not one.
+int integerAt(const std::string& s, std::size_t pos, std::size_t len)
 {
-    return std::atoi(s.substr(pos, len).c_str());
+    long long v = 0;
+    return pos < s.size() && readInteger(s.substr(pos, len), 0, 999, v) == NumberReading::NUMBER
+               ? static_cast<int>(v)
+               : 0;
 }
 
 bool isDigits(const std::string& s, std::size_t from, std::size_t to)
@@ -67,6 +71,13 @@ bool isDigits(const std::string& s, std::size_t from, std::size_t to)
                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
+// The decimal number of text, blanks around it allowed; 0 when it is none.
+double decimalOrZero(const std::string& text)
+{
+    double v = 0.0;
+    return scanField(text.c_str(), "%lf", &v) == ScanResult::CONVERTED ? v : 0.0;
+}
+
 // hhmmss or hhmmss.s..., a time of day (second 60 for a leap second). The empty time of a
 // no-fix sentence, and times such as 996099, carry no fix.
 bool isTimeOfDay(const std::string& t)
@@ -74,7 +85,7 @@ bool isTimeOfDay(const std::string& t)
     if (!isDigits(t, 0, 6) || (t.size() > 6 && (t[6] != '.' || !isDigits(t, 7, t.size())))) {
         return false;
     }
-    return atoiRange(t, 0, 2) < 24 && atoiRange(t, 2, 2) < 60 && atoiRange(t, 4, 2) < 61;
+    return integerAt(t, 0, 2) < 24 && integerAt(t, 2, 2) < 60 && integerAt(t, 4, 2) < 61;
 }
 
 // ddmm.mmmm (dddmm.mmmm) with its hemisphere: digits with an optional point, whole minutes
@@ -95,25 +106,45 @@ bool isAngle(const std::string& value,
         || (hemisphere[0] != hemispheres[0] && hemisphere[0] != hemispheres[1])) {
         return false;
     }
-    const double x = std::strtod(value.c_str(), nullptr);
+    const double x = decimalOrZero(value);
     const double degrees = std::floor(x / 100.0);
     const double minutes = x - 100.0 * degrees;
     return minutes < 60.0 && degrees + minutes / 60.0 <= maxDegrees;
 }
 
+// Why a GGA sentence is skipped, in the order of the code-7 text.
+enum Skip {
+    SKIP_CHECKSUM,
+    SKIP_FIELDS,
+    SKIP_QUALITY,
+    SKIP_TIME,
+    SKIP_POSITION,
+    SKIP_ORDER,
+    SKIP_KINDS,
+    SKIP_NONE = SKIP_KINDS,
+};
+
+const char* const SKIP_NAMES[SKIP_KINDS] = {
+    "checksum", "field count", "fix quality", "time", "position", "order",
+};
+
 // A GGA sentence that states a fix: a quality other than 0 (no fix), a time of day, and a
-// position with its height.
-bool isFix(const std::vector<std::string>& f)
+// position with its height; else the first of these it lacks.
+Skip fixFault(const std::vector<std::string>& f)
 {
     if (!isDigits(f[6], 0, f[6].size()) || f[6].find_first_not_of('0') == std::string::npos) {
-        return false;
+        return SKIP_QUALITY;
+    }
+    if (!isTimeOfDay(f[1])) {
+        return SKIP_TIME;
     }
     double height = 0.0;
     double separation = 0.0;
     const ScanResult sep = scanField(f[11].c_str(), "%lf", &separation);
-    return isTimeOfDay(f[1]) && isAngle(f[2], f[3], "NS", 90.0) && isAngle(f[4], f[5], "EW", 180.0)
-           && scanField(f[9].c_str(), "%lf", &height) == ScanResult::CONVERTED
-           && (sep == ScanResult::CONVERTED || sep == ScanResult::EMPTY);
+    const bool position = isAngle(f[2], f[3], "NS", 90.0) && isAngle(f[4], f[5], "EW", 180.0)
+                          && scanField(f[9].c_str(), "%lf", &height) == ScanResult::CONVERTED
+                          && (sep == ScanResult::CONVERTED || sep == ScanResult::EMPTY);
+    return position ? SKIP_NONE : SKIP_POSITION;
 }
 
 int hexDigit(char c)
@@ -162,14 +193,22 @@ bool sentenceBody(const std::string& line, std::string& body)
     return true;
 }
 
-bool isGgaSentence(const std::vector<std::string>& fields)
+// The sentence identifier names a GGA sentence of any talker ("$GPGGA", "$GNGGA").
+bool isGgaIdentifier(const std::string& text)
 {
-    return fields.size() == 15 && fields[0].size() >= 6 && fields[0].compare(3, 3, "GGA") == 0;
+    return text.size() >= 6 && text.compare(3, 3, "GGA") == 0;
+}
+
+// The fields up to the geoid separation and its unit, with or without the two last ones (age
+// and station of differential data), which some receivers leave out.
+bool hasGgaFieldCount(const std::vector<std::string>& fields)
+{
+    return fields.size() == 13 || fields.size() == 15;
 }
 
 double parseAngle(const std::string& value, const std::string& hemisphere, char positive)
 {
-    const double x = std::strtod(value.c_str(), nullptr) / 100.0;
+    const double x = decimalOrZero(value) / 100.0;
     const double degrees = std::floor(x);
     const double minutes = (x - degrees) * 100.0;
     const double sign = (!hemisphere.empty() && hemisphere[0] == positive) ? 1.0 : -1.0;
@@ -193,11 +232,58 @@ bool hasUsablePosition(const SolutionMessage& m)
     return true;
 }
 
+// Fills message from fields dated date, or the next day when the fix's time of day comes before
+// the previous fix's (a midnight crossing), and advances date with it. False when the fix is not
+// after the previous one or comes more than MAX_FIX_GAP after it: out of order.
+bool placeInOrder(const std::vector<std::string>& fields,
+                  SolutionMessage* message,
+                  CalendarTime& date,
+                  const Tow* previous)
+{
+    parseGGASentence(fields, message, &date);
+    if (previous == nullptr) {
+        return true;
+    }
+    CalendarTime on = date;
+    if (!(message->dataTime.getRcvrTime() > *previous)) {
+        advanceDay(on);
+        parseGGASentence(fields, message, &on);
+    }
+    const Tow t = message->dataTime.getRcvrTime();
+    if (!(t > *previous) || t - *previous > MAX_FIX_GAP) {
+        return false;
+    }
+    date = on;
+    return true;
+}
+
+std::string notEnoughFixesText(std::size_t fixes,
+                               int ggaSentences,
+                               const int (&skipped)[SKIP_KINDS])
+{
+    int total = 0;
+    std::string why;
+    for (int k = 0; k < SKIP_KINDS; ++k) {
+        total += skipped[k];
+        if (skipped[k] != 0) {
+            why += (why.empty() ? " (" : ", ") + std::to_string(skipped[k]) + " " + SKIP_NAMES[k];
+        }
+    }
+    return "Not enough solution messages: " + std::to_string(fixes)
+           + (fixes == 1 ? " fix" : " fixes") + " from " + std::to_string(ggaSentences)
+           + (ggaSentences == 1 ? " GGA sentence, " : " GGA sentences, ") + std::to_string(total)
+           + " skipped" + (why.empty() ? "" : why + ")");
+}
+
 }  // namespace
 
 bool isValidTrackDate(int year, int month, int day)
 {
     if (year < 1980 || year > 2100 || month < 1 || month > 12) {
+        return false;
+    }
+    // GPS time begins on 6 January 1980: an earlier date has no GPS week.
+    if (year == 1980 && month == 1 && day < 6) {
         return false;
     }
     return day >= 1 && day <= monthLength(year, month);
@@ -218,9 +304,9 @@ void tokenize(const std::string& text,
 
 RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
 {
-    const int hour = atoiRange(time, 0, 2);
-    const int minute = atoiRange(time, 2, 2);
-    const int second = atoiRange(time, 4, 2);
+    const int hour = integerAt(time, 0, 2);
+    const int minute = integerAt(time, 2, 2);
+    const int second = integerAt(time, 4, 2);
     int ms = 0;
     const std::string::size_type dot = time.find('.');
     if (dot != std::string::npos) {
@@ -232,7 +318,7 @@ RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
             }
             digits += time[i];
         }
-        ms = digits.empty() ? 0 : std::atoi(digits.c_str());
+        ms = integerAt(digits, 0, digits.size());
         for (std::size_t n = digits.size(); n < 3; ++n) {
             ms *= 10;
         }
@@ -265,7 +351,7 @@ SolutionState parseFixQuality(const std::string& /*quality*/)
 
 double parseEllipsoidHeight(const std::string& altitude, const std::string& geoidSeparation)
 {
-    return std::strtod(altitude.c_str(), nullptr) + std::strtod(geoidSeparation.c_str(), nullptr);
+    return decimalOrZero(altitude) + decimalOrZero(geoidSeparation);
 }
 
 void parseGGASentence(const std::vector<std::string>& fields,
@@ -296,7 +382,15 @@ void readNMEAFile(const std::string& name,
     date.wYear = year;
     date.wMonth = month;
     date.wDay = day;
-    Tow previous(0, 0.0);
+    // The last fix taken and the one before it, with their dates.
+    struct Taken
+    {
+        Tow time;
+        CalendarTime date;
+    };
+    std::vector<Taken> taken;
+    int skipped[SKIP_KINDS] = {};
+    int ggaSentences = 0;
     std::string line;
     std::string body;
     std::vector<std::string> fields;
@@ -307,39 +401,57 @@ void readNMEAFile(const std::string& name,
             firstLine = false;
         }
         // A NUL byte is line noise, not a sentence.
-        if (line.empty() || line[0] != '$' || line.find('\0') != std::string::npos
-            || !sentenceBody(line, body)) {
+        if (line.empty() || line[0] != '$' || line.find('\0') != std::string::npos) {
+            continue;
+        }
+        const bool gga = isGgaIdentifier(line.substr(0, line.find_first_of(",*")));
+        ggaSentences += gga ? 1 : 0;
+        if (!sentenceBody(line, body)) {
+            skipped[SKIP_CHECKSUM] += gga ? 1 : 0;
+            continue;
+        }
+        if (!gga) {
             continue;
         }
         fields.clear();
         // The comma added ends the last field, which tokenize would drop.
         tokenize(body + ",", fields, ",");
-        if (!isGgaSentence(fields) || !isFix(fields)) {
+        const Skip fault = hasGgaFieldCount(fields) ? fixFault(fields) : SKIP_FIELDS;
+        if (fault != SKIP_NONE) {
+            ++skipped[fault];
             continue;
         }
         auto msg = std::make_unique<SolutionMessage>();
         parseGGASentence(fields, msg.get(), &date);
         if (!hasUsablePosition(*msg)) {
+            ++skipped[SKIP_POSITION];
             continue;
         }
-        Tow t = msg->dataTime.getRcvrTime();
-        if (t < previous) {
-            CalendarTime next = date;
-            advanceDay(next);
-            parseGGASentence(fields, msg.get(), &next);
-            const Tow tNext = msg->dataTime.getRcvrTime();
-            if (!(tNext > previous) || tNext - previous >= MAX_MIDNIGHT_GAP) {
-                continue;  // a step back in the log, not midnight
+        if (!placeInOrder(fields, msg.get(), date, taken.empty() ? nullptr : &taken.back().time)) {
+            // A stray fix is found one fix late: when this one follows the fix before the last
+            // one taken, the last one was the fix out of order.
+            const std::size_t n = taken.size();
+            CalendarTime before = n >= 2 ? taken[n - 2].date : date;
+            if (n < 2 || !placeInOrder(fields, msg.get(), before, &taken[n - 2].time)) {
+                ++skipped[SKIP_ORDER];
+                continue;
             }
-            date = next;
-            t = tNext;
-        } else if (!(t > previous)) {
-            continue;  // repeated time: the splines need strictly increasing times
+            delete track.back();
+            track.pop_back();
+            taken.pop_back();
+            ++skipped[SKIP_ORDER];
+            date = before;
         }
-        previous = t;
+        taken.push_back(Taken{msg->dataTime.getRcvrTime(), date});
+        if (taken.size() > 2) {
+            taken.erase(taken.begin());
+        }
         // Released only once the vector holds it: a failed push_back leaves it owned here.
         track.push_back(msg.get());
         msg.release();
+    }
+    if (track.size() < 2) {
+        throw PelmorException(7, notEnoughFixesText(track.size(), ggaSentences, skipped));
     }
     computeVelocities(track);
 }

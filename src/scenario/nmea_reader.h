@@ -15,18 +15,22 @@
 namespace pelmor {
 
 /// Appends one heap SolutionMessage per GGA fix of the file (the vector owns them), then sets
-/// their velocities. A GGA sentence of 15 fields is a fix when its checksum, if it has one
-/// ("*" and two hex digits, either case), is the XOR of the characters between "$" and "*"; its
-/// fix quality is digits other than 0; its time is hhmmss[.s...] with hours below 24, minutes
-/// below 60 and seconds below 61; its latitude and longitude are ddmm.mmmm and dddmm.mmmm with
-/// minutes below 60, within 90 and 180 degrees, with hemisphere N or S, E or W; and its height is
-/// a number (the geoid separation a number or empty). Other lines, and lines holding a NUL byte,
-/// are skipped. year/month/day is the UTC date of the first fix; the date advances by one day
-/// when a fix's time of day passes midnight. Fixes that do not advance in time, and fixes whose
-/// Earth-centred position is not finite or lies more than 1e10 m from the centre, are dropped.
-/// A UTF-8 byte-order mark at the start of the file is skipped. Throws PelmorException 8
-/// "Cannot open file NAME", 8 "Could not read NAME" (not a regular file, or a read failed) or 7
-/// "Not enough solution messages" (with the fixes read left in the vector).
+/// their velocities. A GGA sentence of 13 or 15 fields (with or without the age and station of
+/// differential data) is a fix when its checksum, if it has one ("*" and two hex digits, either
+/// case), is the XOR of the characters between "$" and "*"; its fix quality is digits other than
+/// 0; its time is hhmmss[.s...] with hours below 24, minutes below 60 and seconds below 61; its
+/// latitude and longitude are ddmm.mmmm and dddmm.mmmm with minutes below 60, within 90 and 180
+/// degrees, with hemisphere N or S, E or W; its height is a number (the geoid separation a number
+/// or empty); and its Earth-centred position is finite and within 1e10 m of the centre. Other
+/// lines, and lines holding a NUL byte, are skipped. year/month/day is the UTC date of the first
+/// fix; the date advances by one day when a fix's time of day comes before the previous fix's. A
+/// fix not after the previous one, or more than 12 hours after it (the day's change counted), is
+/// skipped as out of order; so is the previous fix instead when this one follows the fix before
+/// it (a stray fix, found one fix late). A UTF-8 byte-order mark at the start of the file is
+/// skipped. Throws PelmorException 8 "Cannot open file NAME", 8 "Could not read NAME" (not a
+/// regular file, or a read failed) or 7 "Not enough solution messages: N fixes from M GGA
+/// sentences, K skipped (k1 checksum, k2 field count, k3 fix quality, k4 time, k5 position, k6
+/// order)", the kinds that skipped none left out (with the fixes read left in the vector).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,
@@ -65,7 +69,8 @@ double parseEllipsoidHeight(const std::string& altitude, const std::string& geoi
 /// PelmorException 7 "Not enough solution messages" for fewer than two fixes.
 void computeVelocities(std::vector<SolutionMessage*>& track);
 
-/// True when year/month/day is a calendar date the GPS time scale covers (1980 to 2100).
+/// True when year/month/day is a calendar date the GPS time scale covers (6 January 1980 to the
+/// end of 2100).
 bool isValidTrackDate(int year, int month, int day);
 
 }  // namespace pelmor

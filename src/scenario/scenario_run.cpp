@@ -20,6 +20,7 @@
 #include "scenario/settings_checks.h"
 #include "scenario/yuma_reader.h"
 #include "signal/measurement_generator.h"
+#include "signal/nav_bits.h"
 #include "signal/nav_data.h"
 #include "signal/nav_message_generator.h"
 #include "time/numeric_cast.h"
@@ -76,6 +77,14 @@ struct Track
     double position[3] = {0.0, 0.0, 0.0};  // header position: deg, deg, m
 };
 
+// A static start taken to its millisecond (halves up), once: the output instants are whole
+// milliseconds from it, and a start between two (504000.0005) put rows of a 100 ms step 99 and
+// 101 ms apart in turn.
+double startToMillisecond(double seconds)
+{
+    return std::floor(seconds * 1000.0 + 0.5) / 1000.0;
+}
+
 // The next AGPS time after a row at epoch t: due advanced by the smallest whole number of
 // seconds, at least 1, that puts it after t (beyond the instant margin, the bound of the row
 // test), its fraction kept. With epochs 1 s apart or closer that is 1 s, as before; after a
@@ -85,29 +94,6 @@ Tow nextAgpsTimeAfter(const Tow& due, const Tow& t)
     const double late = t - due;  // at least -INSTANT_TOLERANCE: a row was due
     const long steps = std::max(1L, static_cast<long>(std::floor(late + INSTANT_TOLERANCE)) + 1);
     return Tow(due.getWeek(), static_cast<long>(due.getSec()) + steps, due.getFrac());
-}
-
-// The start of the navigation bit that output instant t names: round(50 t), halves up. The
-// instants lie on whole milliseconds, but their fractions cannot hold most of them exactly
-// (0.01 s is no double), and at a half-bit instant (10 ms past a bit start) that rounding would
-// tip the half either way. So an instant within the margin of a whole millisecond counts as that
-// millisecond and its bit is taken in whole numbers; the bit start then reads back as that bit
-// whatever its own rounding.
-Tow navBitStart(const Tow& t)
-{
-    constexpr long BITS_PER_SECOND = 50;
-    constexpr long MS_PER_BIT = 20;
-    const double ms = t.getFrac() * 1000.0;
-    const double wholeMs = std::round(ms);
-    long bit = 0;
-    if (std::fabs(ms - wholeMs) * INTERVAL_SCALE <= INSTANT_TOLERANCE) {
-        bit = (static_cast<long>(wholeMs) + MS_PER_BIT / 2) / MS_PER_BIT;
-    } else {
-        bit = static_cast<long>(t.getFrac() * BITS_PER_SECOND + 0.5);
-    }
-    const long bitOfWeek = t.getSec() * BITS_PER_SECOND + bit;
-    return Tow(t.getWeek(), bitOfWeek / BITS_PER_SECOND,
-               static_cast<double>(bitOfWeek % BITS_PER_SECOND) / BITS_PER_SECOND);
 }
 
 float receivedPower(double range)
@@ -168,10 +154,10 @@ private:
 void ScenarioRun::buildStaticTrack()
 {
     track_.startWeek = settings_.GPS_Week;
-    track_.startSeconds = settings_.GPS_Start_Time_in_sec;
+    track_.startSeconds = startToMillisecond(settings_.GPS_Start_Time_in_sec);
     const auto week = static_cast<std::int16_t>(settings_.GPS_Week);
-    epochSolution_.timeTag = GpsWeekTime(settings_.GPS_Start_Time_in_sec, week);
-    epochSolution_.dataTime = RcvrTaggedTime(0, Tow(week, settings_.GPS_Start_Time_in_sec), 0.0);
+    epochSolution_.timeTag = GpsWeekTime(track_.startSeconds, week);
+    epochSolution_.dataTime = RcvrTaggedTime(0, Tow(week, track_.startSeconds), 0.0);
     epochSolution_.latitude = settings_.lla[0];
     epochSolution_.longitude = settings_.lla[1];
     epochSolution_.altitude = settings_.lla[2];
@@ -189,9 +175,10 @@ void ScenarioRun::buildNmeaTrack()
 {
     if (!isValidTrackDate(settings_.Simulation_Year, settings_.Simulation_Mon,
                           settings_.Simulation_Day)) {
-        throw PelmorException(8,
-                              "A trajectory needs a valid Simulation_Year, Simulation_Mon and "
-                              "Simulation_Day (the UTC date of its first fix)");
+        throw PelmorException(
+            8,
+            "A trajectory needs a valid Simulation_Year, Simulation_Mon and "
+            "Simulation_Day (the UTC date of its first fix, from 6 January 1980 on)");
     }
     readNMEAFile(settings_.Source_NMEA_file, static_cast<std::uint16_t>(settings_.Simulation_Year),
                  static_cast<std::uint16_t>(settings_.Simulation_Mon),
@@ -418,7 +405,7 @@ void ScenarioRun::runEpochs()
     for (std::int32_t i = 0; i < track_.epochCount; ++i) {
         if (settings_.Static) {
             epochSolution_.dataTime =
-                RcvrTaggedTime(0, Tow(startWeek, i + settings_.GPS_Start_Time_in_sec), 0.0);
+                RcvrTaggedTime(0, Tow(startWeek, i + track_.startSeconds), 0.0);
         } else {
             epochSolution_ = *trajectory_.fixes[static_cast<std::size_t>(i)];
         }

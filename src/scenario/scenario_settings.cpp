@@ -7,7 +7,9 @@
 #include "scenario/pelmor_exception.h"
 #include "scenario/settings_checks.h"
 
+#include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace pelmor {
 
@@ -40,7 +42,75 @@ const char* const KEY_VERSION = "Version";
 const char* const KEY_DOPPLER_WINDOW = "dopplerWindow";
 const char* const KEY_CODE_PHASE_WINDOW = "codePhaseWindow";
 
+const char* const ALL_KEYS[] = {
+    KEY_STATIC,         KEY_LATITUDE,     KEY_LONGITUDE, KEY_ALTITUDE,       KEY_GPS_WEEK,
+    KEY_START_TIME,     KEY_DURATION,     KEY_NMEA_FILE, KEY_SIM_DAY,        KEY_SIM_MON,
+    KEY_SIM_YEAR,       KEY_ALMANAC_FILE, KEY_MASK,      KEY_CSV_FILE,       KEY_TITLE,
+    KEY_EPH_CSV_FILE,   KEY_INTERVAL,     KEY_DO_TROPO,  KEY_ALPHA,          KEY_BETA,
+    KEY_EPHEMERIS_FILE, KEY_AGPS_FILE,    KEY_VERSION,   KEY_DOPPLER_WINDOW, KEY_CODE_PHASE_WINDOW,
+};
+
 const char* const DEFAULT_VERSION = "Qmt default";
+
+bool isKeyCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The length of the blank or mark at i that an editor shows as nothing or as a blank: ASCII
+// blanks and tabs, the UTF-8 no-break and other Unicode spaces, zero-width space and the
+// byte-order mark, and a Latin-1 no-break space; 0 for anything else.
+std::size_t blankAt(const std::string& s, std::size_t i)
+{
+    static const char* const MARKS[] = {
+        "\xC2\xA0",                                                      // U+00A0 no-break space
+        "\xE1\x9A\x80",                                                  // U+1680
+        "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",  // U+2000 to U+200B
+        "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+        "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\x8B",
+        "\xE2\x80\xAF",  // U+202F narrow no-break space
+        "\xE2\x81\x9F",  // U+205F
+        "\xE3\x80\x80",  // U+3000 ideographic space
+        "\xEF\xBB\xBF",  // U+FEFF byte-order mark
+    };
+    if (s[i] == ' ' || s[i] == '\t') {
+        return 1;
+    }
+    for (const char* m : MARKS) {
+        const std::size_t n = std::char_traits<char>::length(m);
+        if (s.compare(i, n, m) == 0) {
+            return n;
+        }
+    }
+    return static_cast<unsigned char>(s[i]) == 0xA0 ? 1 : 0;
+}
+
+// The known key that text begins with, blanks and marks before it aside, as a whole word (not
+// the start of a longer name); null when there is none.
+const char* leadingKey(const std::string& text)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && (n = blankAt(text, i)) != 0; i += n) {
+    }
+    for (const char* key : ALL_KEYS) {
+        const std::size_t n = std::char_traits<char>::length(key);
+        if (text.compare(i, n, key) == 0
+            && (i + n == text.size() || !isKeyCharacter(text[i + n]))) {
+            return key;
+        }
+    }
+    return nullptr;
+}
+
+bool isKnownKey(const std::string& key)
+{
+    for (const char* k : ALL_KEYS) {
+        if (key == k) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void applySetting(ScenarioSettings& st, double lla[3], const std::string& key, const std::string& v)
 {
@@ -156,7 +226,25 @@ ScenarioSettings readSettingsFile(const std::string& name)
             line.pop_back();
         }
         parseKeyValueLine(line, key, value);
-        if (key.empty() || value.empty()) {
+        if (!isKnownKey(key)) {
+            // A line that names a key but is not "key = value" (a colon, no separator, a no-break
+            // space or a mark glued to the key) would leave that setting at its default.
+            const char* named = leadingKey(line.substr(0, line.find('!')));
+            if (named != nullptr) {
+                throw PelmorException(8, "Line " + std::to_string(lineNumber)
+                                             + " of the settings file begins with the key " + named
+                                             + " but is not \"" + named + " = value\"");
+            }
+            // A misspelt key would be ignored unseen.
+            if (!key.empty()) {
+                std::fputs(("Settings file " + name + ", line " + std::to_string(lineNumber)
+                            + ": unknown key \"" + key + "\" ignored\n")
+                               .c_str(),
+                           stderr);
+            }
+            continue;
+        }
+        if (value.empty()) {
             continue;
         }
         applySetting(st, lla, key, value);

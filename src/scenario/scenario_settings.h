@@ -35,13 +35,17 @@ struct ScenarioSettings
     std::string Version;
 };
 
-/// Reads a settings file. Lines without "=" or with an empty key or value, and unknown keys, are
-/// skipped; a key given twice takes its later value. A UTF-8 byte-order mark at the start of the
-/// file is skipped; a carriage return at the end of a line belongs to the line end. Numbers are
-/// read by the rules of settings_checks.h. Throws PelmorException 8: "Error attempting to open
-/// file." when it cannot be opened; "Could not read <name>" when it is not a regular file or a
-/// read fails; a text naming the line for a NUL byte, and one naming key and value for a number
-/// that does not follow its rule.
+/// Reads a settings file. Blank lines, comments and lines that name no key are skipped; a line
+/// with an empty value is skipped; a key given twice takes its later value. A key that is not
+/// one of the 25 is ignored with one line on standard error naming the file, the line and the
+/// key. A UTF-8 byte-order mark at the start of the file is skipped; a carriage return at the end
+/// of a line belongs to the line end. Numbers are read by the rules of settings_checks.h. Throws
+/// PelmorException 8: "Error attempting to open file." when it cannot be opened; "Could not
+/// read <name>" when it is not a regular file or a read fails; a text naming the line for a NUL
+/// byte, and for a line that begins with one of the 25 keys (blanks, Unicode spaces and
+/// byte-order marks before it aside) but is not "key = value" (a colon or no separator, a
+/// no-break space or a mark glued to the key); and one naming key and value for a number that
+/// does not follow its rule.
 ScenarioSettings readSettingsFile(const std::string& name);
 
 /// Splits one line into trimmed key and value at the first "=" after cutting any "!" comment;

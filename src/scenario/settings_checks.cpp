@@ -3,13 +3,13 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/settings_checks.h"
 
+#include "scenario/field_scan.h"
 #include "scenario/pelmor_exception.h"
 #include "signal/nav_words.h"
 #include "time/tow.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 namespace pelmor {
@@ -18,75 +18,9 @@ namespace {
 
 const char* const LIST_FORM = " (up to four numbers separated by blanks)";
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The index after the digits that begin at i.
-std::size_t skipDigits(const std::string& s, std::size_t i)
-{
-    while (i < s.size() && isDigit(s[i])) {
-        ++i;
-    }
-    return i;
-}
-
-std::size_t skipSign(const std::string& s, std::size_t i)
-{
-    return i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
-}
-
-// Sign, digits, point, digits, exponent: "1", "-1.5", ".5", "5.", "1e-8", "+2.5E+002". Not
-// "nan", "inf", hexadecimal or a comma for the point, which strtod would take in part or whole.
-bool isDecimalText(const std::string& s)
-{
-    const std::size_t start = skipSign(s, 0);
-    std::size_t i = skipDigits(s, start);
-    bool digits = i > start;
-    if (i < s.size() && s[i] == '.') {
-        const std::size_t fraction = skipDigits(s, i + 1);
-        digits = digits || fraction > i + 1;
-        i = fraction;
-    }
-    if (!digits) {
-        return false;
-    }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        const std::size_t exponent = skipSign(s, i + 1);
-        i = skipDigits(s, exponent);
-        if (i == exponent) {
-            return false;
-        }
-    }
-    return i == s.size();
-}
-
 std::string quoted(const std::string& key, const std::string& value)
 {
     return key + ": \"" + value + "\"";
-}
-
-enum class Reading {
-    Number,
-    NotDecimal,
-    OutOfRange,
-};
-
-// The double of a decimal text: strtod must read the whole text (another locale's decimal point
-// would stop it early) and give a finite value.
-Reading toFiniteDouble(const std::string& s, double& v)
-{
-    if (!isDecimalText(s)) {
-        return Reading::NotDecimal;
-    }
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) {
-        return Reading::NotDecimal;
-    }
-    // Underflow reads as the nearest double (0 or subnormal), off by less than 1e-307.
-    return std::isfinite(v) ? Reading::Number : Reading::OutOfRange;
 }
 
 const char* const NOT_DECIMAL = " is not a decimal number";
@@ -194,33 +128,27 @@ void checkIonoCoefficients(const ScenarioSettings& s)
 
 int readIntegerSetting(const std::string& key, const std::string& value)
 {
-    const std::size_t start = skipSign(value, 0);
-    const std::size_t end = skipDigits(value, start);
-    if (end == start || end != value.size()) {
-        throw PelmorException(8, quoted(key, value) + " is not an integer");
+    long long n = 0;
+    switch (readInteger(value, INT32_MIN, INT32_MAX, n)) {
+        case NumberReading::NUMBER:
+            return static_cast<int>(n);
+        case NumberReading::NOT_A_NUMBER:
+            throw PelmorException(8, quoted(key, value) + " is not an integer");
+        case NumberReading::OUT_OF_RANGE:
+            break;
     }
-    const bool negative = value[0] == '-';
-    const std::int64_t limit = negative ? -std::int64_t{INT32_MIN} : std::int64_t{INT32_MAX};
-    std::int64_t n = 0;
-    for (std::size_t i = start; i < end; ++i) {
-        n = n * 10 + (value[i] - '0');
-        if (n > limit) {
-            throw PelmorException(
-                8, quoted(key, value) + " is out of range (-2147483648 to 2147483647)");
-        }
-    }
-    return static_cast<int>(negative ? -n : n);
+    throw PelmorException(8, quoted(key, value) + " is out of range (-2147483648 to 2147483647)");
 }
 
 double readRealSetting(const std::string& key, const std::string& value)
 {
     double v = 0.0;
-    switch (toFiniteDouble(value, v)) {
-        case Reading::Number:
+    switch (readDecimal(value, v)) {
+        case NumberReading::NUMBER:
             return v;
-        case Reading::NotDecimal:
+        case NumberReading::NOT_A_NUMBER:
             throw PelmorException(8, quoted(key, value) + NOT_DECIMAL);
-        case Reading::OutOfRange:
+        case NumberReading::OUT_OF_RANGE:
             break;
     }
     throw PelmorException(8, quoted(key, value) + REAL_OUT_OF_RANGE);
@@ -238,12 +166,12 @@ void readCoefficientSetting(const std::string& key, const std::string& value, do
         if (count == 4) {
             throw PelmorException(8, quoted(key, token) + " is a fifth number" + LIST_FORM);
         }
-        switch (toFiniteDouble(token, read[count])) {
-            case Reading::Number:
+        switch (readDecimal(token, read[count])) {
+            case NumberReading::NUMBER:
                 break;
-            case Reading::NotDecimal:
+            case NumberReading::NOT_A_NUMBER:
                 throw PelmorException(8, quoted(key, token) + NOT_DECIMAL + LIST_FORM);
-            case Reading::OutOfRange:
+            case NumberReading::OUT_OF_RANGE:
                 throw PelmorException(8, quoted(key, token) + REAL_OUT_OF_RANGE);
         }
         ++count;

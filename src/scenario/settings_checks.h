@@ -14,12 +14,12 @@ namespace pelmor {
 /// epoch, so a shorter run writes none.
 constexpr int MIN_STATIC_DURATION = 2;
 
-/// The value of an integer key (the two flags too): an optional sign and decimal digits, from
+/// The value of an integer key (the two flags too): an integer (field_scan.h), from
 /// -2^31 to 2^31 - 1. value comes trimmed, without its comment. Throws PelmorException(8,
 /// `KEY: "VALUE" is not an integer` or `... is out of range (...)`) for anything else.
 int readIntegerSetting(const std::string& key, const std::string& value);
 
-/// The value of a real key: a decimal number (sign, digits, point, exponent) that a double holds.
+/// The value of a real key: a decimal number (field_scan.h) that a double holds.
 /// Throws PelmorException(8, `KEY: "VALUE" is not a decimal number`) for trailing text, a comma
 /// for the point, nan, inf or hexadecimal, and `... is beyond the range of a double` beyond it.
 double readRealSetting(const std::string& key, const std::string& value);

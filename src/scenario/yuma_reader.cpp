@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/yuma_reader.h"
 
+#include "scenario/field_ranges.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
@@ -107,8 +108,40 @@ private:
     int number_ = 0;
 };
 
-// The 13 lines after the opener on line opener.
-YumaValues readEntry(YumaLines& lines, int opener)
+// True when the label of line (the text before its colon) begins with the name of entry line
+// want, letters and digits compared.
+bool hasLabel(const std::string& line, const EntryLine& want)
+{
+    const std::string::size_type colon = line.find(':');
+    return colon != std::string::npos
+           && letters(line.substr(0, colon)).rfind(letters(want.name), 0) == 0;
+}
+
+// The entry line that line is, when it is one: one of the 13 labels and a number after it.
+const EntryLine* entryLineOf(const std::string& line)
+{
+    for (const EntryLine& e : ENTRY) {
+        if (hasLabel(line, e)) {
+            YumaValues scratch;
+            const char* value = line.c_str() + line.find(':') + 1;
+            return scanField(value, e.format, e.field(scratch), IntegerForm::ZERO_DECIMALS_TOO)
+                           == ScanResult::CONVERTED
+                       ? &e
+                       : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// An entry opens with a line whose first character, blanks and tabs aside, is "*".
+bool isOpener(const std::string& line)
+{
+    const std::string::size_type first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == '*';
+}
+
+// The 13 lines after the opener on line opener; lineOf receives the number of each.
+YumaValues readEntry(YumaLines& lines, int opener, int (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener);
     YumaValues v;
@@ -119,13 +152,14 @@ YumaValues readEntry(YumaLines& lines, int opener)
             lines.refuse(entry + " is cut short after " + std::to_string(k) + " of its "
                          + std::to_string(ENTRY_LINES) + " lines");
         }
+        lineOf[k] = lines.number();
         const std::string at = "line " + std::to_string(lines.number());
-        const std::string::size_type colon = line.find(':');
-        if (colon == std::string::npos
-            || letters(line.substr(0, colon)).rfind(letters(want.name), 0) != 0) {
+        if (!hasLabel(line, want)) {
             lines.refuse(entry + ": " + at + " is not its " + want.name + " line");
         }
-        if (scanField(line.c_str() + colon + 1, want.format, want.field(v))
+        // YUMA files write the time of applicability as "319488.0000".
+        if (scanField(line.c_str() + line.find(':') + 1, want.format, want.field(v),
+                      IntegerForm::ZERO_DECIMALS_TOO)
             != ScanResult::CONVERTED) {
             lines.refuse(entry + ": " + at + " holds no number for " + want.name);
         }
@@ -147,6 +181,67 @@ std::int16_t fixWeekRollover(std::int16_t week, int referenceWeek)
         }
     }
     return static_cast<std::int16_t>(w);
+}
+
+// The semicircle of IS-GPS-200 (20.3.3.4.3), as the almanac encoder divides by it.
+constexpr double GPS_PI = 3.1415926535898;
+
+// Refuses a value of an entry that its almanac page cannot carry (IS-GPS-200 Table 20-VI), as
+// the encoder rounds it; the week as read and as fixed within the weeks a run carries.
+void checkBroadcastFields(const YumaLines& lines,
+                          int opener,
+                          const YumaValues& v,
+                          std::int16_t fixedWeek,
+                          const int (&lineOf)[ENTRY_LINES])
+{
+    const std::string entry = ", entry of line " + std::to_string(opener) + ": line ";
+    const auto refuse = [&](int k, const std::string& what) {
+        lines.refuse(entry + std::to_string(lineOf[k]) + " (" + ENTRY[k].name + ") " + what);
+    };
+    const struct
+    {
+        int index;  // of the entry line
+        long long value;
+        long long hi;
+    } wholes[] = {
+        {1,  v.health,                      255             },
+        {3,  static_cast<long long>(v.toa), MAX_TIME_OF_WEEK},
+        {12, v.week,                        MAX_WEEK        },
+    };
+    for (const auto& w : wholes) {
+        if (w.value < 0 || w.value > w.hi) {
+            refuse(w.index, "is outside " + wholeRangeText(0, w.hi));
+        }
+    }
+    if (fixedWeek < 0 || fixedWeek > MAX_WEEK) {
+        refuse(12, "is week " + std::to_string(fixedWeek) + " after the roll-over fix, outside "
+                       + wholeRangeText(0, MAX_WEEK));
+    }
+    // The page carries the inclination as its offset from 0.3 semicircles.
+    const char* const sc = "semicircles";
+    const char* const scs = "semicircles/s";
+    const struct
+    {
+        int index;
+        double value;
+        BroadcastField field;
+    } scaled[] = {
+        {2,  v.e,                 {16, -21, false, false, ""}                   },
+        {4,  v.i0 / GPS_PI - 0.3, {16, -19, true, false, "semicircles from 0.3"}},
+        {5,  v.OmegaDot / GPS_PI, {16, -38, true, false, scs}                   },
+        {6,  v.sqrtA,             {24, -11, false, false, "m^1/2"}              },
+        {7,  v.Omega0 / GPS_PI,   {24, -23, true, true, sc}                     },
+        {8,  v.omega / GPS_PI,    {24, -23, true, true, sc}                     },
+        {9,  v.M0 / GPS_PI,       {24, -23, true, true, sc}                     },
+        {10, v.af0,               {11, -20, true, false, "s"}                   },
+        {11, v.af1,               {11, -38, true, false, "s/s"}                 },
+    };
+    for (const auto& f : scaled) {
+        if (!fitsBroadcastField(f.value, f.field)) {
+            refuse(f.index, "does not fit its navigation-message field ("
+                                + broadcastRangeText(f.field) + ")");
+        }
+    }
 }
 
 AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
@@ -187,23 +282,33 @@ int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store
     bool inEntries = false;
     std::string line;
     while (lines.next(line)) {
-        if (line.empty() || line[0] != '*') {
-            // A header may precede the entries; after them a stray line is an entry that lost
-            // its opener, or a line too many of the entry before.
+        if (!isOpener(line)) {
+            // A header may precede the entries, but not a line of an entry, which would be an
+            // entry that lost its opener; after them a stray line is that, or a line too many of
+            // the entry before.
             if (inEntries && !isBlankLine(line)) {
                 lines.refuse(": line " + std::to_string(lines.number()) + " is outside an entry");
+            }
+            const EntryLine* e = inEntries ? nullptr : entryLineOf(line);
+            if (e != nullptr) {
+                lines.refuse(": line " + std::to_string(lines.number()) + " is an entry's "
+                             + e->name + " line before the first entry's opener (\"*\")");
             }
             continue;
         }
         inEntries = true;
-        const YumaValues v = readEntry(lines, lines.number());
+        const int opener = lines.number();
+        int lineOf[ENTRY_LINES] = {};
+        const YumaValues v = readEntry(lines, opener, lineOf);
 
-        // Kepler's equation has no elliptic solution for such an entry; keeping it would hang or
-        // poison every later orbit of the satellite.
-        const bool usableOrbit = v.e >= 0.0F && v.e < 1.0F && v.sqrtA > 0.0;
+        // Kepler's equation has no elliptic solution for such an entry, or its orbit overflows;
+        // keeping it would hang or poison every later orbit of the satellite.
+        const bool usableOrbit = hasUsableOrbit(v.e, v.sqrtA);
         // The whole SV ID decides: its low byte alone would file ID 257 as PRN 1.
         if (usableOrbit && v.svId >= 1 && v.svId <= MAX_PRN) {
-            store->set(recordOf(v, referenceWeek));
+            const AlmanacRecord rec = recordOf(v, referenceWeek);
+            checkBroadcastFields(lines, opener, v, rec.week, lineOf);
+            store->set(rec);
             ++stored;
         }
     }

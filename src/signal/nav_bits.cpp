@@ -33,6 +33,26 @@ bool covers(const Subframe& s, const NavBitCursor& c)
 
 }  // namespace
 
+// The instants lie on whole milliseconds, but their fractions cannot hold most of them exactly
+// (0.01 s is no double), and at a half-bit instant that rounding would tip the half either way:
+// near a whole millisecond the bit is taken in whole numbers.
+Tow navBitStart(const Tow& t)
+{
+    constexpr long BITS_PER_SECOND = 50;
+    constexpr long MS_PER_BIT = 20;
+    const double ms = t.getFrac() * 1000.0;
+    const double wholeMs = std::round(ms);
+    long bit = 0;
+    if (std::fabs(ms - wholeMs) / 1000.0 <= NAV_BIT_INSTANT_TOLERANCE) {
+        bit = (static_cast<long>(wholeMs) + MS_PER_BIT / 2) / MS_PER_BIT;
+    } else {
+        bit = static_cast<long>(t.getFrac() * BITS_PER_SECOND + 0.5);
+    }
+    const long bitOfWeek = t.getSec() * BITS_PER_SECOND + bit;
+    return Tow(t.getWeek(), bitOfWeek / BITS_PER_SECOND,
+               static_cast<double>(bitOfWeek % BITS_PER_SECOND) / BITS_PER_SECOND);
+}
+
 NavBitCursor& NavBitCursor::fromTow(const Tow& t)
 {
     week = static_cast<std::uint16_t>(t.getWeek());

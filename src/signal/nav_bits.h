@@ -16,6 +16,16 @@ constexpr std::uint32_t NAV_BITS_PER_WEEK = 30240000;
 /// Most bits one interval delivers: one subframe.
 constexpr std::uint16_t NAV_BITS_MAX = 300;
 
+/// Margin within which an output instant counts as its whole millisecond [s]: instants lie on
+/// a 1 ms grid, their Tow values carry rounding of about 1e-10 s.
+constexpr double NAV_BIT_INSTANT_TOLERANCE = 1e-6;
+
+/// The start of the navigation bit that output instant t names: round(50 t), halves up. An
+/// instant within NAV_BIT_INSTANT_TOLERANCE of a whole millisecond counts as that millisecond,
+/// so the bit of a half-bit instant (10 ms past a bit start) is the later one whatever the
+/// rounding of its fraction; the bit start reads back as that bit. Whole weeks carry.
+Tow navBitStart(const Tow& t);
+
 /// The queued subframes of one satellite, oldest first; the generator owns them.
 using SubframeQueue = std::deque<Subframe*>;
 

@@ -197,16 +197,18 @@ struct ColumnCase
 {
     const char* name;
     T EphemerisRecord::*field;
-    int column;        // 1-based
-    double steps;      // the value, a whole number of broadcast steps
-    double step;       // in the record's units (rad and rad/s for the angles)
-    const char* text;  // the cell, or null
+    int column;                // 1-based
+    double steps;              // the value, a whole number of broadcast steps
+    double step;               // in the record's units (rad and rad/s for the angles)
+    const char* text;          // the cell, or null
+    bool beyondField = false;  // written, but refused when read: the field cannot carry it
 };
 
 constexpr double PI = 3.1415926535898;
 using R = EphemerisRecord;
 
 // Texts printed independently (Python's printf-style formatting of the float's value).
+// clang-format off
 const ColumnCase<float> FLOAT_COLUMNS[] = {
     {"tgd_minus_40_steps",      &R::Tgd,      12, -40,     0x1p-31,      "-1.86264514923e-08"},
     {"tgd_one_step_below_zero", &R::Tgd,      12, -1,      0x1p-31,      "-4.65661287308e-10"},
@@ -223,11 +225,12 @@ const ColumnCase<float> FLOAT_COLUMNS[] = {
     {"cus",                     &R::Cus,      22, 4563,    0x1p-29,      "8.49924981594e-06" },
     {"cic_one_step_below_zero", &R::Cic,      27, -1,      0x1p-29,      "-1.86264514923e-09"},
     {"cis",                     &R::Cis,      29, 5,       0x1p-29,      "9.31322574615e-09" },
-    {"cis_of_six_decimals",     &R::Cis,      29, 0x1p28,  0x1p-29,      "0.500000"          },
+    {"cis_of_six_decimals",     &R::Cis,      29, 0x1p28,  0x1p-29,      "0.500000",          true},
     {"crc",                     &R::Crc,      31, 7364,    0x1p-5,       "230.125000"        },
     {"omega_dot",               &R::OmegaDot, 33, -22176,  0x1p-43 * PI, nullptr             },
     {"idot",                    &R::IDOT,     34, 280,     0x1p-43 * PI, nullptr             },
 };
+// clang-format on
 
 const ColumnCase<double> DOUBLE_COLUMNS[] = {
     {"m0",     &R::M0,     19, 683565276,   0x1p-31 * PI, nullptr},
@@ -254,6 +257,15 @@ void expectColumnReadsBack(const ColumnCase<T>& c)
         EXPECT_EQ(cells[static_cast<std::size_t>(c.column - 1)], c.text);
     }
     std::rewind(f.get());
+    if (c.beyondField) {
+        try {
+            (void)readEphemerisFile(f.get(), 2086, "e.csv");
+            ADD_FAILURE() << "read a value beyond its field";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 5);
+        }
+        return;
+    }
     const EphemerisStore back = readEphemerisFile(f.get(), 2086, "e.csv");
     ASSERT_NE(back.get(2), nullptr);
     EXPECT_NEAR(back.get(2)->*c.field, in.*c.field, c.step / 2);
@@ -430,8 +442,8 @@ TEST(EphemerisCsv, OwnFileReadsBack)
     }
 }
 
-// SAMPLE_ROW with every number written with zeros added to its digits: the same values in a
-// row of more than 600 characters.
+// SAMPLE_ROW with every decimal number written with zeros added to its digits: the same values
+// in a row of more than 600 characters. Integer cells stay digits: "389.0" is no integer.
 std::string paddedRow()
 {
     std::string row = SAMPLE_ROW;
@@ -442,10 +454,10 @@ std::string paddedRow()
         const std::string::size_type e = f.find_first_of("eE");
         std::string mantissa = f.substr(0, e);
         const std::string exponent = e == std::string::npos ? "" : f.substr(e);
-        if (mantissa.find('.') == std::string::npos) {
-            mantissa += ".";
+        if (mantissa.find('.') != std::string::npos) {
+            mantissa += std::string(20, '0');
         }
-        out += (out.empty() ? "" : ",") + mantissa + std::string(12, '0') + exponent;
+        out += (out.empty() ? "" : ",") + mantissa + exponent;
     }
     return out + "\n";
 }
@@ -474,11 +486,27 @@ TEST(EphemerisCsv, WellFormedVariantsReadAsTheWrittenRow)
     std::string noFinalLineFeed = SAMPLE_ROW;
     noFinalLineFeed.pop_back();
     const std::string upperExponent = rowWith(34, "3.18309890434E-11");
+    // Every cell in double quotes, as a spreadsheet may export them.
+    std::string quoted;
+    row = SAMPLE_ROW;
+    row.pop_back();
+    while (!row.empty()) {
+        quoted += (quoted.empty() ? "\"" : ",\"") + nextCsvField(row) + "\"";
+    }
+    quoted += "\n";
+    std::string quotedTitle;
+    row = title;
+    row.pop_back();
+    while (!row.empty()) {
+        quotedTitle += (quotedTitle.empty() ? "\"" : ",\"") + nextCsvField(row) + "\"";
+    }
+    quotedTitle += "\n";
     struct Case
     {
         const char* name;
         std::string text;
     };
+    // clang-format off
     // A variant reads the very same record: every one writes the sample's decimal values.
     const std::vector<Case> cases = {
         {"preamble_and_title", preamble + title + SAMPLE_ROW                   },
@@ -493,7 +521,13 @@ TEST(EphemerisCsv, WellFormedVariantsReadAsTheWrittenRow)
         {"no_final_line_feed", noFinalLineFeed                                 },
         {"upper_case_e",       upperExponent                                   },
         {"more_digits",        paddedRow()                                     },
+        // The first row in quotes was skipped as a header line, a later one refused.
+        {"quoted_first_row",   quoted                                          },
+        {"quoted_after_title", preamble + quotedTitle + quoted                 },
+        {"quoted_later_row",   rowWith(1, "0") + quoted                        },
+        {"one_quoted_cell",    rowWith(6, " \"389\" ")                         },
     };
+    // clang-format on
     ASSERT_GT(paddedRow().size(), 600u);
     const EphemerisStore want = readText(SAMPLE_ROW);
     ASSERT_NE(want.get(2), nullptr);
@@ -539,7 +573,8 @@ std::vector<BadRowCase> badRowCases()
     std::string endComma = rowWith(34, "0,");  // the file's last line, without a line feed
     endComma.pop_back();
     const std::string noOrbit =
-        " has no usable orbit (E outside [0, 1) or ApowerHalf not positive)";
+        " has no usable orbit (E outside [0, 1), ApowerHalf not positive, or an orbit that "
+        "overflows)";
     // clang-format off
     return {
         {"letters_in_tgd", rowWith(12, "abc"),
@@ -570,8 +605,12 @@ std::vector<BadRowCase> badRowCases()
          "line 1, column 26 (AODO) is not a number"},
         {"empty_last_column", rowWith(34, ""),
          "line 1, column 34 (Idot) is not a number"},
-        {"quote_in_a_row", row + rowWith(6, "\"390\""),
+        {"quote_left_open", row + rowWith(6, "\"390"),
          "line 2, column 6 (IODC) is not a number"},
+        {"quote_inside", rowWith(6, "\"3\"90\""),
+         "line 1, column 6 (IODC) is not a number"},
+        {"zero_decimals_in_integer", rowWith(6, "389.0"),
+         "line 1, column 6 (IODC) is not a number"},
         {"mark_after_first_line", row + bom + row,
          "line 2, column 1 (Sat ID) is not a number"},
         // A dropped column shifted the rest; a row cut short took the previous row's values.
@@ -588,6 +627,9 @@ std::vector<BadRowCase> badRowCases()
         {"eccentricity_negative", rowWith(21, "-0.001"),   "line 1" + noOrbit},
         {"sqrt_a_zero",           row + rowWith(23, "0"),  "line 2" + noOrbit},
         {"sqrt_a_negative",       rowWith(23, "-5153.5"),  "line 1" + noOrbit},
+        // A = ApowerHalf^2 overflowed: every measurement was NaN.
+        {"sqrt_a_overflows",      rowWith(23, "1e160"),    "line 1" + noOrbit},
+        {"sqrt_a_underflows",     rowWith(23, "1e-200"),   "line 1" + noOrbit},
     };
     // clang-format on
 }
@@ -603,6 +645,103 @@ TEST(EphemerisCsv, MalformedRowsAreRefusedNamingFileAndLine)
             EXPECT_EQ(e.getCode(), 5);
             EXPECT_EQ(e.getText(), "Ephemeris_File e.csv: " + c.error);
         }
+    }
+}
+
+// A value beyond the field that subframe 1, 2 or 3 broadcasts it in was wrapped or cut there
+// while the ranges used it whole (Crs 2000 m, health 64 broadcast as 0, Toe -16 made the
+// satellite vanish). Ranges from IS-GPS-200 Tables 20-I and 20-III.
+TEST(EphemerisCsv, ValuesBeyondTheirBroadcastFieldsAreRefused)
+{
+    const std::string beyond = ") does not fit its navigation-message field (";
+    struct Case
+    {
+        const char* name;
+        int column;
+        const char* value;
+        std::string error;  // after "Ephemeris_File e.csv: line 1, column N ("
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"codes_on_l2_2",    3,  "2",           "C/A or P on L2) is outside 0 to 1"},
+        {"ura_16",           4,  "16",          "URA Index) is outside 0 to 15"},
+        {"sv_health_64",     5,  "64",          "SVHealth) is outside 0 to 63"},
+        {"iodc_1024",        6,  "1024",        "IODC) is outside 0 to 1023"},
+        {"iodc_negative",    6,  "-1",          "IODC) is outside 0 to 1023"},
+        {"l2_p_data_2",      7,  "2",           "L2 P Dataflag) is outside 0 to 1"},
+        {"toc_negative",     13, "-16",         "Toc) is outside 0 to 604799"},
+        {"toc_one_week",     13, "604800",      "Toc) is outside 0 to 604799"},
+        {"toe_negative",     24, "-16",         "Toe) is outside 0 to 604799"},
+        {"toe_700000",       24, "700000",      "Toe) is outside 0 to 604799"},
+        {"fit_flag_2",       25, "2",           "Fit flag) is outside 0 to 1"},
+        {"tgd",              12, "6e-8",        "Tgd" + beyond + "-128 to 127 times 2^-31 s)"},
+        {"af2",              14, "1e-14",       "Af2" + beyond + "-128 to 127 times 2^-55 s/s^2)"},
+        {"af1",              15, "1e-8",        "Af1" + beyond + "-32768 to 32767 times 2^-43 s/s)"},
+        {"af0",              16, "0.001",       "Af0" + beyond + "-2097152 to 2097151 times 2^-31 s)"},
+        {"crs_2000",         17, "2000",        "Crs" + beyond + "-32768 to 32767 times 2^-5 m)"},
+        // 32767.5 steps: rounds to 32768, one beyond the field.
+        {"crs_half_a_step",  17, "1023.984375", "Crs" + beyond + "-32768 to 32767 times 2^-5 m)"},
+        {"crs_below",        17, "-1024.03125", "Crs" + beyond + "-32768 to 32767 times 2^-5 m)"},
+        {"delta_n",          18, "1e-8",
+         "DeltaN" + beyond + "-32768 to 32767 times 2^-43 semicircles/s)"},
+        {"mo_beyond_exact",  19, "1e7",         "Mo" + beyond + "-4194304 to 4194304 semicircles)"},
+        {"cuc",              20, "1e-4",        "Cuc" + beyond + "-32768 to 32767 times 2^-29 rad)"},
+        {"e_one_half",       21, "0.5",         "E" + beyond + "0 to 4294967295 times 2^-33)"},
+        {"cus",              22, "-1e-4",       "Cus" + beyond + "-32768 to 32767 times 2^-29 rad)"},
+        {"apowerhalf_8192",  23, "8192",
+         "ApowerHalf" + beyond + "0 to 4294967295 times 2^-19 m^1/2)"},
+        {"cic",              27, "1e-4",        "Cic" + beyond + "-32768 to 32767 times 2^-29 rad)"},
+        {"cis",              29, "1e-4",        "Cis" + beyond + "-32768 to 32767 times 2^-29 rad)"},
+        {"crc",              31, "1100",        "Crc" + beyond + "-32768 to 32767 times 2^-5 m)"},
+        {"omega_a_dot",      33, "1e-6",
+         "OmegaAdot" + beyond + "-8388608 to 8388607 times 2^-43 semicircles/s)"},
+        {"idot",             34, "1e-9",
+         "Idot" + beyond + "-8192 to 8191 times 2^-43 semicircles/s)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readText(rowWith(c.column, c.value));
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 5);
+            EXPECT_EQ(e.getText(), "Ephemeris_File e.csv: line 1, column "
+                                       + std::to_string(c.column) + " (" + c.error);
+        }
+    }
+}
+
+// The largest values the fields hold, and angles of more than a turn, which the fields wrap by
+// whole turns: read.
+TEST(EphemerisCsv, ValuesAtTheEdgesOfTheirFieldsRead)
+{
+    struct Case
+    {
+        const char* name;
+        int column;
+        const char* value;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"sv_health_63",    5,  "63"         },
+        {"iodc_1023",       6,  "1023"       },
+        {"ura_15",          4,  "15"         },
+        {"toe_last_second", 24, "604799"     },
+        {"toc_zero",        13, "0"          },
+        {"crs_largest",     17, "1023.96875" },
+        {"crs_smallest",    17, "-1024"      },
+        {"mo_beyond_one",   19, "2.5"        },
+        {"io_three_turns",  30, "6.3"        },
+        {"w_minus_one",     32, "-1"         },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rows = -1;
+        File f = fileWith(rowWith(c.column, c.value));
+        (void)readEphemerisFile(f.get(), 2086, "e.csv", &rows);
+        EXPECT_EQ(rows, 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace pelmor {
@@ -61,8 +62,9 @@ const ScanCase SCAN_CASES[] = {
     {"plus_sign",               "+17",               "%d",  ScanResult::CONVERTED, 17.0},
     {"int_minimum",             "-2147483648",       "%d",  ScanResult::CONVERTED, -2147483648.0},
     {"leading_zeros",           "000",               "%d",  ScanResult::CONVERTED, 0.0},
-    {"zero_fraction",           "319488.0000",       "%lu", ScanResult::CONVERTED, 319488.0},
-    {"whole_with_exponent",     "3.19488E+005",      "%lu", ScanResult::CONVERTED, 319488.0},
+    // An integer is digits: "319488.0000" is one only in a YUMA almanac (ZeroDecimalsForYuma).
+    {"zero_fraction",           "319488.0000",       "%lu", ScanResult::NONE,      -12345.0},
+    {"whole_with_exponent",     "3.19488E+005",      "%lu", ScanResult::NONE,      -12345.0},
     {"unsigned_short_maximum",  "65535",             "%hu", ScanResult::CONVERTED, 65535.0},
     {"upper_case_exponent",     "0.9250164032E-002", "%lf", ScanResult::CONVERTED, 0.009250164032},
     {"lower_case_exponent",     "-0.7771752296e-8",  "%lf", ScanResult::CONVERTED, -7.771752296e-9},
@@ -107,6 +109,58 @@ TEST(FieldScan, OneDecimalNumberFillsTheField)
         // read exactly.
         EXPECT_NEAR(v, c.value, 1e-7 * std::fabs(c.value));
     }
+}
+
+// The one exception to the integer rule: YUMA files write the time of applicability as
+// "319488.0000". A point and zeros only; anything else stays refused.
+TEST(FieldScan, ZeroDecimalsForYuma)
+{
+    struct Case
+    {
+        const char* text;
+        ScanResult want;
+        unsigned long value;
+    };
+    const Case cases[] = {
+        {"319488.0000",  ScanResult::CONVERTED, 319488},
+        {" 61440.0 ",    ScanResult::CONVERTED, 61440 },
+        {"319488",       ScanResult::CONVERTED, 319488},
+        {"319488.",      ScanResult::NONE,      0     },
+        {"319488.0001",  ScanResult::NONE,      0     },
+        {"3.19488E+005", ScanResult::NONE,      0     },
+        {".0",           ScanResult::NONE,      0     },
+        {"-1.0",         ScanResult::NONE,      0     },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        unsigned long v = 0;
+        EXPECT_EQ(scanField(c.text, "%lu", &v, IntegerForm::ZERO_DECIMALS_TOO), c.want);
+        EXPECT_EQ(v, c.value);
+    }
+}
+
+// The settings and the files share the rule: a number is a decimal number or an integer alike
+// wherever it is read, with the out-of-range kept apart from the malformed.
+TEST(FieldScan, ReadDecimalAndReadInteger)
+{
+    double d = -1.0;
+    EXPECT_EQ(readDecimal(std::string("5.0E-002"), d), NumberReading::NUMBER);
+    EXPECT_EQ(d, 0.05);
+    EXPECT_EQ(readDecimal(std::string(" 1"), d), NumberReading::NOT_A_NUMBER);
+    EXPECT_EQ(readDecimal(std::string("1,5"), d), NumberReading::NOT_A_NUMBER);
+    EXPECT_EQ(readDecimal(std::string("1e400"), d), NumberReading::OUT_OF_RANGE);
+    EXPECT_EQ(d, 0.05);
+    float f = -1.0F;
+    EXPECT_EQ(readDecimal(std::string("1e39"), f), NumberReading::OUT_OF_RANGE);
+    long long n = -1;
+    EXPECT_EQ(readInteger("600.0", 0, 1000, n), NumberReading::NOT_A_NUMBER);
+    EXPECT_EQ(readInteger("-9223372036854775808", INT64_MIN, INT64_MAX, n), NumberReading::NUMBER);
+    EXPECT_EQ(n, INT64_MIN);
+    EXPECT_EQ(readInteger("9223372036854775808", INT64_MIN, INT64_MAX, n),
+              NumberReading::OUT_OF_RANGE);
+    EXPECT_EQ(readInteger("1001", 0, 1000, n), NumberReading::OUT_OF_RANGE);
+    EXPECT_EQ(readInteger("+1000", 0, 1000, n), NumberReading::NUMBER);
+    EXPECT_EQ(n, 1000);
 }
 
 }  // namespace

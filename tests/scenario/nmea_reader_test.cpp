@@ -235,6 +235,9 @@ TEST_F(NmeaFile, WellFormedVariantsReadAsThePlainSentence)
         {"separation_empty",     ggaWith(11, "")},
         {"whole_seconds",        ggaWith(1, "120001")},
         {"fraction_four_digits", ggaWith(1, "120001.0001")},
+        // Without the age and station of differential data such a log ended 7.
+        {"no_two_last_fields",
+         sentence("GPGGA,120001.00,5013.476,N,01710.477,E,1,09,0.8,468.770,M,0.0,M")},
     };
     // clang-format on
     write(gga("120000.00") + plain + "\n" + gga("120002.00"));
@@ -295,9 +298,98 @@ TEST_F(NmeaFile, FailuresKeepTheirCodes)
         FAIL();
     } catch (const PelmorException& e) {
         EXPECT_EQ(e.getCode(), 7);
-        EXPECT_EQ(e.getText(), "Not enough solution messages");
+        EXPECT_EQ(e.getText(),
+                  "Not enough solution messages: 1 fix from 1 GGA sentence, 0 skipped");
     }
     EXPECT_EQ(track.fixes.size(), 1u);  // the fix read stays with the caller
+}
+
+// A track whose GGA sentences were all skipped ended 7 with a text that did not say why.
+TEST_F(NmeaFile, TooFewFixesSayWhichSentencesWereSkippedAndWhy)
+{
+    std::string allSumsZero;
+    for (int s = 0; s < 20; ++s) {
+        std::string line = gga("1200" + std::string(s < 10 ? "0" : "") + std::to_string(s) + ".00");
+        line.replace(line.size() - 3, 2, "00");
+        allSumsZero += line;
+    }
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* want;  // after "Not enough solution messages: "
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"every_checksum_00", allSumsZero, "0 fixes from 20 GGA sentences, 20 skipped (20 checksum)"},
+        {"no_gga",            sentence("GPRMC,120001.00,A,5013.476,N,01710.477,E,0,0,010120,,") + "\n",
+                              "0 fixes from 0 GGA sentences, 0 skipped"},
+        {"one_of_each",       gga("120000.00") + ggaWith(6, "0") + "\n" + ggaWith(1, "996099") + "\n"
+                              + ggaWith(2, "9100.000") + "\n" + gga("115959.00")
+                              + sentence("GPGGA,120001.00,5013.476,N") + "\n",
+                              "1 fix from 6 GGA sentences, 5 skipped (1 field count, 1 fix quality, "
+                              "1 time, 1 position, 1 order)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.text);
+        Track track;
+        try {
+            readNMEAFile(path_, 2020, 1, 1, track.fixes);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 7);
+            EXPECT_EQ(e.getText(), std::string("Not enough solution messages: ") + c.want);
+        }
+    }
+}
+
+// A fix not after the previous one, or more than 12 hours after it (a midnight crossing counted
+// as the day's change), is out of order. A stray fix 13 hours back was taken as the next day,
+// and its track gave a day of rows.
+TEST_F(NmeaFile, FixesOutOfOrderAreSkipped)
+{
+    auto track20 = [](int hour, int strayAt, const std::string& stray) {
+        std::string text;
+        for (int s = 0; s < 20; ++s) {
+            const std::string ss = (s < 10 ? "0" : "") + std::to_string(s);
+            text += s == strayAt ? gga(stray) : gga(std::to_string(hour) + "00" + ss + ".00");
+        }
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::size_t fixes;
+        double span;  // s, first fix to last
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"stray_13_hours_back",   track20(20, 10, "070010.00"), 19, 19.0},
+        {"stray_11_hours_ahead",  track20(12, 10, "230010.00"), 19, 19.0},
+        {"stray_as_second_fix",   track20(20, 1, "070001.00"),  19, 19.0},
+        {"jump_of_13_hours",      gga("080000.00") + gga("080001.00") + gga("210002.00")
+                                  + gga("210003.00"),          2,  1.0 },
+        {"jump_of_12_hours",      gga("080000.00") + gga("200000.00") + gga("200001.00"),
+                                  3,  43201.0},
+        {"midnight_crossing",     gga("235959.00") + gga("000000.00") + gga("000001.00"),
+                                  3,  2.0 },
+        {"day_change_of_11_hours", gga("200000.00") + gga("070000.00") + gga("070001.00"),
+                                  3,  39601.0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.text);
+        Track track;
+        readNMEAFile(path_, 2020, 1, 1, track.fixes);
+        ASSERT_EQ(track.fixes.size(), c.fixes);
+        EXPECT_NEAR(track.fixes.back()->dataTime.getRcvrTime()
+                        - track.fixes.front()->dataTime.getRcvrTime(),
+                    c.span, 1e-9);
+    }
 }
 
 TEST(TrackDate, Validity)
@@ -307,6 +399,9 @@ TEST(TrackDate, Validity)
     EXPECT_FALSE(isValidTrackDate(2020, 0, 1));
     EXPECT_FALSE(isValidTrackDate(2020, 13, 1));
     EXPECT_FALSE(isValidTrackDate(1979, 12, 31));
+    // GPS week 0 begins on 6 January 1980: the day before got the date 16-Nov-2338.
+    EXPECT_FALSE(isValidTrackDate(1980, 1, 5));
+    EXPECT_TRUE(isValidTrackDate(1980, 1, 6));
     EXPECT_FALSE(isValidTrackDate(0, 0, 0));
 }
 

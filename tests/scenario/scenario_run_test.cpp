@@ -201,6 +201,10 @@ TEST_F(ScenarioRunTest, LastRowOfAFractionalStartIsKept)
         {"503999.9999", 504000000L, 250 },
         {"524280.7",    524280700L, 100 },
         {"524280.001",  524280001L, 1000},
+ // The start is taken to its millisecond, halves up: rows were 99 and 101 ms apart.
+        {"504000.0005", 504000001L, 100 },
+        {"504000.0004", 504000000L, 100 },
+        {"504000.9996", 504001000L, 20  },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -213,12 +217,12 @@ TEST_F(ScenarioRunTest, LastRowOfAFractionalStartIsKept)
             EXPECT_EQ(std::atol(rows[i][0].c_str()),
                       c.firstMs + static_cast<long>(i) * c.intervalMs);
         }
-        // One AGPS row per epoch, stamped with the epoch's whole second.
+        // One AGPS row per epoch, stamped with the whole second of the epoch, which begins at
+        // the start taken to its millisecond.
         const std::vector<Row> agps = agpsRows();
         ASSERT_EQ(agps.size(), 10u);
         for (std::size_t i = 0; i < agps.size(); ++i) {
-            EXPECT_EQ(std::atol(agps[i][0].c_str()),
-                      static_cast<long>(std::floor(std::atof(c.start))) + static_cast<long>(i));
+            EXPECT_EQ(std::atol(agps[i][0].c_str()), c.firstMs / 1000 + static_cast<long>(i));
         }
     }
 }

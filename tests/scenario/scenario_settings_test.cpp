@@ -338,11 +338,9 @@ TEST_F(SettingsFile, ByteOrderMarkOnlyAtTheStart)
         int week;
     };
     const Case cases[] = {
-        {"bom_before_first_key", bom + "Static = 1\nGPS_Week = 2086\n",       true,  2086},
-        {"bom_with_crlf",        bom + "Static = 1\r\nGPS_Week = 2086\r\n",   true,  2086},
-        {"bom_on_a_later_line",  "Static = 1\n" + bom + "GPS_Week = 2086\n",  true,  0   },
-        {"two_marks",            bom + bom + "Static = 1\nGPS_Week = 2086\n", false, 2086},
-        {"no_mark",              "Static = 1\nGPS_Week = 2086\n",             true,  2086},
+        {"bom_before_first_key", bom + "Static = 1\nGPS_Week = 2086\n",     true, 2086},
+        {"bom_with_crlf",        bom + "Static = 1\r\nGPS_Week = 2086\r\n", true, 2086},
+        {"no_mark",              "Static = 1\nGPS_Week = 2086\n",           true, 2086},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +348,71 @@ TEST_F(SettingsFile, ByteOrderMarkOnlyAtTheStart)
         EXPECT_EQ(s.Static, c.isStatic);
         EXPECT_EQ(s.GPS_Week, c.week);
     }
+}
+
+// A line that names a key but is not "key = value" was skipped, and the run went on with that
+// setting at its default (latitude 0).
+TEST_F(SettingsFile, LinesNamingAKeyAreReadOrRefused)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string nbsp = "\xC2\xA0";
+    struct Case
+    {
+        const char* name;
+        std::string line;  // the second line of the file
+        const char* key;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"colon",                "Latitude_in_deg: 37.4275",           "Latitude_in_deg"},
+        {"no_separator",         "Latitude_in_deg 37.4275",            "Latitude_in_deg"},
+        {"key_alone",            "csvFile",                            "csvFile"        },
+        {"no_break_space_after", "Latitude_in_deg" + nbsp + "= 37.4275", "Latitude_in_deg"},
+        {"no_break_space_before", nbsp + "Latitude_in_deg = 37.4275",   "Latitude_in_deg"},
+        {"ideographic_space",    "\xE3\x80\x80GPS_Week = 2086",         "GPS_Week"       },
+        {"latin1_no_break_space", "GPS_Week\xA0= 2086",                 "GPS_Week"       },
+        // Two files joined: the second one's mark stood before its first key.
+        {"bom_on_a_later_line",  bom + "GPS_Week = 2086",              "GPS_Week"       },
+        {"two_marks",            bom + bom + "Static = 1",             "Static"         },
+        {"words_after_key",      "Latitude_in_deg (deg) = 37.4275",    "Latitude_in_deg"},
+        {"colon_after_comment",  "Static: 1 ! static run",             "Static"         },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read("Altitude_in_m = 30\n" + c.line + "\nStatic = 1\n");
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 8);
+            EXPECT_EQ(e.getText(), std::string("Line 2 of the settings file begins with the key ")
+                                       + c.key + " but is not \"" + c.key + " = value\"");
+        }
+    }
+}
+
+// Keys that are not the library's stay ignored, each with a line on standard error, so that a
+// misspelt key is seen; lines that name no key are skipped without a word.
+TEST_F(SettingsFile, UnknownKeysAreReportedOnStandardError)
+{
+    testing::internal::CaptureStderr();
+    const ScenarioSettings s = read(
+        "latitude_in_deg = 37.4\n"
+        "Static = 1\n"
+        "! Mask_in_deg: 5\n"
+        "a line of prose\n"
+        "Latitude_in_deg_2 = 5\n"
+        " = 5\n"
+        "GPS_Week = 2086\n"
+        "nsec = 3\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s.Static);
+    EXPECT_EQ(s.GPS_Week, 2086);
+    EXPECT_EQ(s.lla[0], 0.0);
+    EXPECT_EQ(err, "Settings file " + path_ + ", line 1: unknown key \"latitude_in_deg\" ignored\n"
+                       + "Settings file " + path_
+                       + ", line 5: unknown key \"Latitude_in_deg_2\" ignored\n" + "Settings file "
+                       + path_ + ", line 8: unknown key \"nsec\" ignored\n");
 }
 
 TEST_F(SettingsFile, UnreadableFileIsCode8NamingIt)

@@ -299,6 +299,8 @@ TEST(YumaReader, WellFormedVariantsReadAsThePublishedForm)
         {"lower_case_exponent",   lowerE.text()},
         {"labels_in_upper_case",  replaced(replaced(plain, "week:", "WEEK:"), "ID:", "id:")},
         {"toa_without_fraction",  wholeToa},
+        // Its 13 lines were skipped as a header: PRN 1 was missing from the run.
+        {"indented_opener",       " \t" + plain},
     };
     // clang-format on
     TempFile file("alm");
@@ -403,6 +405,11 @@ std::vector<MalformedCase> malformedCases()
          ": line 6 holds a NUL byte"},
         {"nul_before_entry",        std::string("\0\0binary\0\n", 10) + ok2,
          ": line 1 holds a NUL byte"},
+        // An entry that lost its opener was skipped as a header, and its PRN was missing.
+        {"first_opener_lost",       ok1.substr(ok1.find('\n') + 1) + ok2,
+         ": line 1 is an entry's ID line before the first entry's opener (\"*\")"},
+        {"entry_line_in_header",    "YUMA almanac\nweek: 38\n" + ok1,
+         ": line 2 is an entry's week line before the first entry's opener (\"*\")"},
     };
     // clang-format on
 }
@@ -424,6 +431,75 @@ TEST(YumaReader, MalformedEntriesAreRefusedNamingFileAndEntry)
     }
 }
 
+// A value beyond the almanac field of subframes 4 and 5 was wrapped or cut there while the
+// orbits used it whole (week 40000 gave the files of week 2112, health -1 was written back as
+// 63). Ranges from IS-GPS-200 Table 20-VI; the lines of the fixture's entry as numbered there.
+TEST(YumaReader, ValuesBeyondTheirAlmanacFieldsAreRefused)
+{
+    const EntryText e1 = entryFor("01");
+    const std::string beyond = "does not fit its navigation-message field (";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string error;  // after ", entry of line 1: line "
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"health_256",          withValue(e1, &EntryText::health, "256"),
+         "3 (Health) is outside 0 to 255"},
+        {"health_minus_1",      withValue(e1, &EntryText::health, "-1"),
+         "3 (Health) is outside 0 to 255"},
+        {"eccentricity",        withValue(e1, &EntryText::e, "0.03125"),
+         "4 (Eccentricity) " + beyond + "0 to 65535 times 2^-21)"},
+        {"toa_one_week",        withValue(e1, &EntryText::toa, "604800.0000"),
+         "5 (Time of Applicability) is outside 0 to 604799"},
+        {"inclination_low",     withValue(e1, &EntryText::i0, "0.7"),
+         "6 (Orbital Inclination) " + beyond + "-32768 to 32767 times 2^-19 semicircles from 0.3)"},
+        {"inclination_high",    withValue(e1, &EntryText::i0, "1.2"),
+         "6 (Orbital Inclination) " + beyond + "-32768 to 32767 times 2^-19 semicircles from 0.3)"},
+        {"rate_of_right_ascen", withValue(e1, &EntryText::omegaDot, "1e-6"),
+         "7 (Rate of Right Ascen) " + beyond + "-32768 to 32767 times 2^-38 semicircles/s)"},
+        {"sqrt_a_8192",         withValue(e1, &EntryText::sqrtA, "8192"),
+         "8 (SQRT(A)) " + beyond + "0 to 16777215 times 2^-11 m^1/2)"},
+        {"mean_anomaly",        withValue(e1, &EntryText::m0, "1e10"),
+         "11 (Mean Anom) " + beyond + "-1073741824 to 1073741824 semicircles)"},
+        {"af0",                 withValue(e1, &EntryText::af0, "0.001"),
+         "12 (Af0) " + beyond + "-1024 to 1023 times 2^-20 s)"},
+        {"af1",                 withValue(e1, &EntryText::af1, "1e-8"),
+         "13 (Af1) " + beyond + "-1024 to 1023 times 2^-38 s/s)"},
+        {"week_40000",          withValue(e1, &EntryText::week, "40000"),
+         "14 (week) is outside 0 to 32766"},
+    };
+    // clang-format on
+    TempFile file("alm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlmanacStore store;
+        const std::string& path = file.write(c.text);
+        try {
+            (void)readYumaAlmanac(2086, path.c_str(), &store);
+            ADD_FAILURE() << "no exception";
+        } catch (const PelmorException& e) {
+            EXPECT_EQ(e.getCode(), 5);
+            EXPECT_EQ(e.getText(), "Almanac_File " + path + ", entry of line 1: line " + c.error);
+        }
+    }
+    // At the edges, and angles of more than a turn, which the fields wrap by whole turns.
+    const std::vector<std::pair<const char*, std::string>> accepted = {
+        {"health_255",         withValue(e1, &EntryText::health, "255")   },
+        {"toa_last_second",    withValue(e1, &EntryText::toa,    "604799")},
+        {"week_32766",         withValue(e1, &EntryText::week,   "32766") },
+        {"mean_anomaly_turns", withValue(e1, &EntryText::m0,     "21.6")  },
+        {"omega_minus_turns",  withValue(e1, &EntryText::omega,  "-12.0") },
+    };
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.first);
+        AlmanacStore store;
+        EXPECT_EQ(readYumaAlmanac(2086, file.write(a.second).c_str(), &store), 1);
+    }
+}
+
 // Files that read without a refusal: the result and the PRNs stored.
 struct ResultCase
 {
@@ -441,7 +517,7 @@ TEST(YumaReader, EntriesStoredAndResult)
     // clang-format off
     const std::vector<ResultCase> cases = {
         {"empty_file",             "",                                                  0, {}    },
-        {"no_entry_opener",        "ID: 01\nHealth: 000\n",                             0, {}    },
+        {"no_entry_opener",        "YUMA almanac\nHealth: see the notice\n",           0, {}    },
         // Counted though not stored, such an entry made the result 1: a run with no satellite.
         {"sv_id_0",                entryFor("0").text(),                                0, {}    },
         {"sv_id_33",               entryFor("33").text(),                               0, {}    },
@@ -453,6 +529,8 @@ TEST(YumaReader, EntriesStoredAndResult)
         {"eccentricity_negative",  withValue(e1, &EntryText::e, "-0.01"),               0, {}    },
         {"sqrt_a_zero",            withValue(e1, &EntryText::sqrtA, "0.0") + ok2,       1, {2}   },
         {"sqrt_a_negative",        withValue(e1, &EntryText::sqrtA, "-5153.6"),         0, {}    },
+        // A = sqrt(A)^2 overflowed: every measurement and AGPS row was NaN.
+        {"sqrt_a_overflows",       withValue(e1, &EntryText::sqrtA, "1e160") + ok2,     1, {2}   },
         // Read whole: pieces of 254 characters were taken for lines.
         {"megabyte_header_line",   longLine + "\n" + e1.text() + ok2,                   1, {1, 2}},
     };

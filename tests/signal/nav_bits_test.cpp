@@ -51,6 +51,37 @@ TEST(NavBitCursor, FromTowRoundsToTheNearestBit)
     EXPECT_EQ(c.bit, 7u);
 }
 
+// The bit an output instant names, round(50 t) halves up; an instant a rounding off its whole
+// millisecond counts as that millisecond, so a half-bit instant never tips back.
+TEST(NavBitStart, HalvesUpOnTheMillisecondGrid)
+{
+    struct Case
+    {
+        const char* name;
+        double sow;
+        double wantSow;
+        std::int16_t wantWeek;
+    };
+    const Case cases[] = {
+        {"bit_start",             100.02,        100.02, W    },
+        {"half_bit_up",           100.01,        100.02, W    },
+        {"half_bit_a_hair_short", 100.01 - 1e-9, 100.02, W    },
+        {"before_half",           100.009,       100.0,  W    },
+        {"after_half",            100.029,       100.02, W    },
+        {"off_the_grid",          100.0105,      100.02, W    },
+        {"into_next_second",      100.99,        101.0,  W    },
+        {"into_next_week",        604799.99,     0.0,    W + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tow t = navBitStart(at(c.sow));
+        EXPECT_EQ(t.getWeek(), c.wantWeek);
+        EXPECT_NEAR(t.secondsOfWeek(), c.wantSow, 1e-9);
+        // The start names its own bit again.
+        EXPECT_NEAR(navBitStart(t) - t, 0.0, 1e-9);
+    }
+}
+
 TEST(ExtractNavBits, BitCounts)
 {
     struct Case
