@@ -330,8 +330,24 @@ EphemerisStore readEphemerisFile(std::FILE* file,
     if (rowCount != nullptr) {
         *rowCount = 0;
     }
+    for (const EphemerisRecord& rec : readEphemerisRows(file, week, name)) {
+        if (store.add(rec)) {
+            ++taken;
+        }
+    }
+    if (rowCount != nullptr) {
+        *rowCount = taken;
+    }
+    return store;
+}
+
+std::vector<EphemerisRecord> readEphemerisRows(std::FILE* file,
+                                               std::int16_t week,
+                                               const std::string& name)
+{
+    std::vector<EphemerisRecord> rows;
     if (file == nullptr) {
-        return store;
+        return rows;
     }
     int lineNumber = 0;
     bool inRows = false;
@@ -352,14 +368,9 @@ EphemerisStore readEphemerisFile(std::FILE* file,
             continue;
         }
         inRows = true;
-        if (store.add(row.parse(line, week))) {
-            ++taken;
-        }
+        rows.push_back(row.parse(line, week));
     }
-    if (rowCount != nullptr) {
-        *rowCount = taken;
-    }
-    return store;
+    return rows;
 }
 
 }  // namespace pelmor
