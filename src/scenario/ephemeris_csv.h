@@ -26,8 +26,8 @@ void writeEphemerisHeader(const double position[3],
                           const std::string& version);
 
 /// Writes one row per PRN 1 to 32, in order, whose current ephemeris is set. Angles are written
-/// in semicircles (M0 brought into [-1, 1]); the record's week and the previous ephemerides are
-/// not written. Every
+/// in semicircles (M0 brought into [-1, 1]), an angle beyond one semicircle with a digit more for
+/// each before the point; the record's week and the previous ephemerides are not written. Every
 /// value reads back within half its broadcast step: Tgd, DeltaN, Cuc, Cus, Cic and Cis have six
 /// decimals where these read back to the stored float (zeros), else twelve significant digits as
 /// the other non-integer columns but Crs and Crc (six decimals). Write errors are not detected.

@@ -1,12 +1,14 @@
 // Whole runs from ephemeris files of several records per PRN: a day of broadcast ephemerides, a
-// run's own ephemeris output and files across a week end.
+// run's own ephemeris output, files across a week end and a file weeks from its almanac's week.
 // SPDX-License-Identifier: MIT
 #include "scenario/scenario_run.h"
 
 // The test-only RINEX reader of the navmath tests.
 #include "navmath/orbit_files.h"
+#include "scenario/almanac_ephemeris.h"
 #include "scenario/ephemeris_csv.h"
 #include "scenario/pelmor_exception.h"
+#include "scenario/yuma_reader.h"
 #include "scenario_test_files.h"
 #include "support/run_folder.h"
 
@@ -225,6 +227,87 @@ TEST_F(EphemerisFileRuns, TwoHourAlmanacRunRepeatsFromItsOwnEphemerisOutput)
         }
     }
     EXPECT_GT(compared, 1200 * 6);
+}
+
+// Eight weeks on, the node of every ephemeris is about -112 semicircles; written with twelve
+// significant digits it read back up to about one step off and moved ranges by up to 7.6 mm.
+TEST_F(EphemerisFileRuns, AlmanacRunWeeksLaterRepeatsFromItsOwnEphemerisOutput)
+{
+    const int week = 2094;
+    const double start = 504000.0;
+    run("almanac", week, start, 60, 1000);
+    fs::copy_file(path("almanac_e.csv"), path("own.csv"));
+    run("again", week, start, 60, 1000, path("own.csv"));
+
+    // The ephemerides the run made, as the run makes them.
+    AlmanacStore almanac;
+    ASSERT_NE(readYumaAlmanac(week, ALMANAC_2086.c_str(), &almanac), 0);
+    EphemerisStore made;
+    ephemerisFromAlmanac(almanac, &made);
+    testing_files::File f(std::fopen(path("own.csv").c_str(), "r"));
+    const std::vector<EphemerisRecord> back =
+        readEphemerisRows(f.get(), static_cast<std::int16_t>(week), "own.csv");
+    ASSERT_EQ(back.size(), 31U);
+    const double pi = 3.1415926535898;
+    // Broadcast steps: 2^-31 semicircles for the angles.
+    const double sc = std::ldexp(1.0, -31);
+    const double s5 = std::ldexp(1.0, -5);
+    const double s19 = std::ldexp(1.0, -19);
+    const double s29 = std::ldexp(1.0, -29);
+    const double s31 = std::ldexp(1.0, -31);
+    const double s33 = std::ldexp(1.0, -33);
+    const double s43 = std::ldexp(1.0, -43);
+    const double s55 = std::ldexp(1.0, -55);
+    int wideNodes = 0;
+    for (const EphemerisRecord& b : back) {
+        SCOPED_TRACE(static_cast<int>(b.header.prn));
+        EphemerisRecord* m = made.get(b.header.prn);
+        ASSERT_NE(m, nullptr);
+        rereferenceEphemeris(m, Tow(static_cast<std::int16_t>(week), start), true);
+        wideNodes += std::fabs(m->Omega0 / pi) > 100.0 ? 1 : 0;
+        EXPECT_EQ(b.header.week, m->header.week);
+        EXPECT_EQ(b.header.seconds, m->header.seconds);
+        EXPECT_EQ(b.toc, m->toc);
+        EXPECT_EQ(b.toe, m->toe);
+        EXPECT_EQ(b.IODC, m->IODC);
+        EXPECT_EQ(b.flags, m->flags);
+        // M0 is written within one semicircle of zero.
+        const double meanAnomalyGap = std::remainder(b.M0 / pi - m->M0 / pi, 2.0);
+        const struct
+        {
+            const char* column;
+            double read;
+            double made;
+            double step;  // broadcast step, in the unit of the values
+        } columns[] = {
+            {"Tgd",        b.Tgd,           m->Tgd,           s31},
+            {"Af2",        b.af2,           m->af2,           s55},
+            {"Af1",        b.af1,           m->af1,           s43},
+            {"Af0",        b.af0,           m->af0,           s31},
+            {"Crs",        b.Crs,           m->Crs,           s5 },
+            {"DeltaN",     b.DeltaN / pi,   m->DeltaN / pi,   s43},
+            {"Mo",         meanAnomalyGap,  0.0,              sc },
+            {"Cuc",        b.Cuc,           m->Cuc,           s29},
+            {"E",          b.e,             m->e,             s33},
+            {"Cus",        b.Cus,           m->Cus,           s29},
+            {"ApowerHalf", b.sqrtA,         m->sqrtA,         s19},
+            {"Cic",        b.Cic,           m->Cic,           s29},
+            {"OmegaA0",    b.Omega0 / pi,   m->Omega0 / pi,   sc },
+            {"Cis",        b.Cis,           m->Cis,           s29},
+            {"Io",         b.i0 / pi,       m->i0 / pi,       sc },
+            {"Crc",        b.Crc,           m->Crc,           s5 },
+            {"w",          b.omega / pi,    m->omega / pi,    sc },
+            {"OmegaAdot",  b.OmegaDot / pi, m->OmegaDot / pi, s43},
+            {"Idot",       b.IDOT / pi,     m->IDOT / pi,     s43},
+        };
+        for (const auto& c : columns) {
+            EXPECT_LE(std::fabs(c.read - c.made), c.step / 2.0) << c.column;
+        }
+    }
+    EXPECT_GT(wideNodes, 20);
+    int compared = 0;
+    EXPECT_LE(worstRangeDifference(path("almanac_m.csv"), path("again_m.csv"), &compared), 1e-4);
+    EXPECT_GT(compared, 61 * 4);
 }
 
 // A Saturday run's ephemeris output fed to a run from the next Sunday, and the reverse: every row
