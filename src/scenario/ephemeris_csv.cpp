@@ -61,6 +61,21 @@ const char* floatCell(char (&cell)[CELL_ROOM], double printed, float stored, dou
     return cell;
 }
 
+// An angle in semicircles. Within one semicircle twelve significant digits resolve 1e-12, far
+// below the broadcast step of 2^-31; a larger angle (the node of an ephemeris re-referenced weeks
+// from its almanac's week, about -112 semicircles eight weeks on) gets one more digit for each
+// before the point, so it keeps that resolution and reads back within half its step.
+const char* angleCell(char (&cell)[CELL_ROOM], double semicircles)
+{
+    constexpr int MOST_DIGITS = 17;  // a double in full
+    int digits = 12;
+    for (double a = std::fabs(semicircles); a >= 1.0 && digits < MOST_DIGITS; a /= 10.0) {
+        ++digits;
+    }
+    std::snprintf(cell, sizeof cell, "%.*g", digits, semicircles);
+    return cell;
+}
+
 int healthOf(const EphemerisRecord& r)
 {
     return (r.flags >> 2) & 63;
@@ -380,10 +395,13 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
         char cus[CELL_ROOM];
         char cic[CELL_ROOM];
         char cis[CELL_ROOM];
+        char omega0[CELL_ROOM];
+        char i0[CELL_ROOM];
+        char omega[CELL_ROOM];
         std::fprintf(
             file,
             "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
-            "%s,%.12g,%d,%d,%d,%s,%.12g,%s,%.12g,%f,%.12g,%.12g,%.12g\n",
+            "%s,%.12g,%d,%d,%d,%s,%s,%s,%s,%f,%s,%.12g,%.12g\n",
             static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA), health,
             static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1, SF1_RESERVED2,
             SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
@@ -393,8 +411,9 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
             wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
             floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
             static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
-            r->Omega0 / SEMICIRCLE_PI, floatCell(cis, r->Cis, r->Cis, 1.0), r->i0 / SEMICIRCLE_PI,
-            static_cast<double>(r->Crc), r->omega / SEMICIRCLE_PI, r->OmegaDot / SEMICIRCLE_PI,
+            angleCell(omega0, r->Omega0 / SEMICIRCLE_PI), floatCell(cis, r->Cis, r->Cis, 1.0),
+            angleCell(i0, r->i0 / SEMICIRCLE_PI), static_cast<double>(r->Crc),
+            angleCell(omega, r->omega / SEMICIRCLE_PI), r->OmegaDot / SEMICIRCLE_PI,
             r->IDOT / SEMICIRCLE_PI);
     }
 }
@@ -422,8 +441,24 @@ EphemerisStore readEphemerisFile(std::FILE* file,
     if (rowCount != nullptr) {
         *rowCount = 0;
     }
+    for (const EphemerisRecord& rec : readEphemerisRows(file, week, name)) {
+        if (store.add(rec)) {
+            ++taken;
+        }
+    }
+    if (rowCount != nullptr) {
+        *rowCount = taken;
+    }
+    return store;
+}
+
+std::vector<EphemerisRecord> readEphemerisRows(std::FILE* file,
+                                               std::int16_t week,
+                                               const std::string& name)
+{
+    std::vector<EphemerisRecord> rows;
     if (file == nullptr) {
-        return store;
+        return rows;
     }
     int lineNumber = 0;
     bool inRows = false;
@@ -449,14 +484,9 @@ EphemerisStore readEphemerisFile(std::FILE* file,
             continue;
         }
         inRows = true;
-        if (store.add(row.parse(cells, week))) {
-            ++taken;
-        }
+        rows.push_back(row.parse(cells, week));
     }
-    if (rowCount != nullptr) {
-        *rowCount = taken;
-    }
-    return store;
+    return rows;
 }
 
 }  // namespace pelmor

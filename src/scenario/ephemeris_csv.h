@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pelmor {
 
@@ -25,11 +26,11 @@ void writeEphemerisHeader(const double position[3],
                           const std::string& version);
 
 /// Writes one row per PRN 1 to 32, in order, whose current ephemeris is set. Angles are written
-/// in semicircles (M0 brought into [-1, 1]); the record's week and the previous ephemerides are
-/// not written. Every value reads back within half its broadcast step: Tgd, DeltaN, Cuc, Cus,
-/// Cic and Cis have six decimals where these read back to the stored float (zeros), else twelve
-/// significant digits as the other non-integer columns but Crs and Crc (six decimals). Write
-/// errors are not detected.
+/// in semicircles (M0 brought into [-1, 1]), an angle beyond one semicircle with a digit more for
+/// each before the point; the record's week and the previous ephemerides are not written. Every
+/// value reads back within half its broadcast step: Tgd, DeltaN, Cuc, Cus, Cic and Cis have six
+/// decimals where these read back to the stored float (zeros), else twelve significant digits as
+/// the other non-integer columns but Crs and Crc (six decimals). Write errors are not detected.
 void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file);
 
 /// Reads the rows of an ephemeris CSV file into a store (each through EphemerisStore::add, so a
@@ -56,6 +57,13 @@ EphemerisStore readEphemerisFile(std::FILE* file,
                                  std::int16_t week,
                                  const std::string& name,
                                  int* rowCount = nullptr);
+
+/// Every row of an ephemeris CSV file in file order, as readEphemerisFile reads and refuses
+/// them, each stamped with week, but none dropped: a row whose Sat ID is outside 1 to 32 has PRN
+/// 0. A null file gives none; the file is not closed.
+std::vector<EphemerisRecord> readEphemerisRows(std::FILE* file,
+                                               std::int16_t week,
+                                               const std::string& name);
 
 /// Takes the text before the first comma off line, with the comma; without a comma the whole
 /// line, which becomes empty.

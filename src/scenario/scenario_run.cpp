@@ -10,6 +10,7 @@
 #include "records/solution_message.h"
 #include "scenario/almanac_ephemeris.h"
 #include "scenario/ephemeris_csv.h"
+#include "scenario/ephemeris_series.h"
 #include "scenario/input_checks.h"
 #include "scenario/measurement_csv.h"
 #include "scenario/nmea_reader.h"
@@ -127,7 +128,8 @@ private:
     void buildNmeaTrack();
     void registerNavigationData();
     void writeHeaders();
-    void refreshEphemerides(std::int32_t epoch, const Tow& t);
+    bool takeEphemeridesInForce(const Tow& t);
+    void refreshEphemerides(std::int32_t epoch, const Tow& t, bool changed);
     Tow rowHorizon(std::int32_t epoch, const Tow& epochTime) const;
     void writeRows(const Tow& epochTime, const Tow& bound);
 
@@ -137,6 +139,9 @@ private:
     Track track_;
     AlmanacStore almanac_;
     EphemerisStore ephemerides_;
+    // With an ephemeris file: all its records, and per PRN the one the store holds.
+    EphemerisSeries fileEphemerides_;
+    const EphemerisRecord* inForce_[MAX_PRN] = {};
     IonoStore iono_;
     std::unique_ptr<MeasurementGenerator> measurements_ = std::make_unique<MeasurementGenerator>();
     std::unique_ptr<NavMessageGenerator> navigation_ = std::make_unique<NavMessageGenerator>();
@@ -268,18 +273,25 @@ void ScenarioRun::setUp()
         throw PelmorException(5, "Almanac_File");
     }
     if (files_.ephemerisIn) {
-        int rows = 0;
-        ephemerides_ =
-            readEphemerisFile(files_.ephemerisIn.get(), static_cast<std::int16_t>(track_.startWeek),
-                              settings_.Ephemeris_File, &rows);
+        const std::vector<EphemerisRecord> rows =
+            readEphemerisRows(files_.ephemerisIn.get(), static_cast<std::int16_t>(track_.startWeek),
+                              settings_.Ephemeris_File);
         if (std::ferror(files_.ephemerisIn.get()) != 0) {
             throwReadError(settings_.Ephemeris_File);
         }
+        fileEphemerides_ = EphemerisSeries(rows, start);
         // As an almanac without entries: a run would go on with no ephemeris at all.
-        if (rows == 0) {
+        if (fileEphemerides_.empty()) {
             throw PelmorException(5, "Ephemeris_File holds no ephemeris");
         }
+        // A file of another day or week would give rows without a satellite, and exit 0.
+        if (!fileEphemerides_.fitsAt(start)) {
+            throw PelmorException(5, "Ephemeris_File " + settings_.Ephemeris_File
+                                         + " holds no ephemeris for the run's start ("
+                                         + fileEphemerides_.toeSpan() + ")");
+        }
         files_.ephemerisIn.reset();
+        takeEphemeridesInForce(start);
         ephemerisReference_ = start;
     } else {
         ephemerisFromAlmanac(almanac_, &ephemerides_);
@@ -294,11 +306,34 @@ void ScenarioRun::setUp()
     checkRunOutputs(settings_, files_);
 }
 
-void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t)
+// The store of a run from an ephemeris file holds, per PRN, the file's record in force at t.
+// True when that changed for some PRN: a new data set, broadcast and written as a refresh is.
+// The store is filled anew then, so its refusals (an IODC it holds already) cannot keep a record
+// in force after its time.
+bool ScenarioRun::takeEphemeridesInForce(const Tow& t)
+{
+    bool changed = false;
+    for (int prn = 1; prn <= MAX_PRN; ++prn) {
+        const EphemerisRecord* rec = fileEphemerides_.inForce(prn, t);
+        changed = changed || rec != inForce_[prn - 1];
+        inForce_[prn - 1] = rec;
+    }
+    if (changed) {
+        ephemerides_.clear();
+        for (const EphemerisRecord* rec : inForce_) {
+            if (rec != nullptr) {
+                ephemerides_.add(*rec);
+            }
+        }
+    }
+    return changed;
+}
+
+void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t, bool changed)
 {
     const double age = (t.getWeek() - ephemerisReference_.getWeek()) * 604800.0
                        + (t.secondsOfWeek() - ephemerisReference_.secondsOfWeek());
-    if (epoch != 0 && age < EPHEMERIS_REFRESH_AGE) {
+    if (epoch != 0 && age < EPHEMERIS_REFRESH_AGE && !changed) {
         return;
     }
     const bool fromAlmanac = settings_.Ephemeris_File.empty();
@@ -413,8 +448,10 @@ void ScenarioRun::runEpochs()
         if (i == 0) {
             nextAgpsTime_ = t;
         }
-        refreshEphemerides(i, t);
-        if (i == 0 && !settings_.Ephemeris_File.empty() && files_.ephemerisOut) {
+        const bool fromFile = !settings_.Ephemeris_File.empty();
+        const bool changed = fromFile && takeEphemeridesInForce(t);
+        refreshEphemerides(i, t, changed);
+        if (fromFile && (i == 0 || changed) && files_.ephemerisOut) {
             writeEphemerisBlock(ephemerides_, files_.ephemerisOut.get());
         }
 

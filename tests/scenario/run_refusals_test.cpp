@@ -1,7 +1,7 @@
 // What the run refuses before it writes: outputs that are the settings file, inputs that cannot
-// be read, an ephemeris file without rows, ionosphere coefficients the message cannot carry and
-// static times the run's time values cannot hold; and the earlier outputs that every refusal
-// leaves as they were.
+// be read, an ephemeris file without rows or of no use at the run's start, ionosphere
+// coefficients the message cannot carry and static times the run's time values cannot hold; and
+// the earlier outputs that every refusal leaves as they were.
 // SPDX-License-Identifier: MIT
 #include "scenario/pelmor_exception.h"
 #include "scenario/scenario_run.h"
@@ -202,6 +202,13 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
         "504000,0,27900,0.000000,-0.184814570474,0.000000,0.311484146133,0.000000,0.241508364598,"
         "-2.47382553618e-09,0\n");
     const std::string emptyEph = write("empty_eph.csv", "");
+    // The example's ephemerides (toe 504000), six hours before nothing: of no use a day later.
+    const std::string dayBefore = write(
+        "day_before.csv",
+        "1,0,0,0,0,1,0,2796202,11184810,11184810,43690,0.000000,504000,0,-1.09139364213e-11,"
+        "-0.000250818440691,0.000000,0.000000,0.893749234051,0.000000,0.005,0.000000,5153.594238,"
+        "504000,0,27900,0.000000,-0.184814570474,0.000000,0.311484146133,0.000000,0.241508364598,"
+        "-2.47382553618e-09,0\n");
     const std::string oneFix =
         write("one.nmea", "$GPGGA,200000.00,3725.6500,N,12210.182,W,1,08,1.0,30.0,M,0.0,M,,\n");
     const std::string moving =
@@ -231,6 +238,10 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
                                  "Almanac_File"},
         {"ephemeris_empty",      STATIC_RUN + "Ephemeris_File = " + emptyEph + "\n", "", 5,
                                  "Ephemeris_File holds no ephemeris"},
+        {"ephemeris_not_at_start", STATIC_RUN + "GPS_Start_Time_in_sec = 590400\nEphemeris_File = "
+                                 + dayBefore + "\n", "", 5,
+                                 "Ephemeris_File " + dayBefore + " holds no ephemeris for the run's "
+                                 "start (toe 504000 to 504000 of week 2086)"},
         {"ephemeris_unreadable", STATIC_RUN + "Ephemeris_File = " + READ_ERROR_FILE + "\n", "", 8,
                                  "Could not read " + READ_ERROR_FILE},
         {"ephemeris_value",      STATIC_RUN + "Ephemeris_File = " + badEph + "\n", "", 5,

@@ -244,7 +244,7 @@ TEST_F(ScenarioRunTest, OneEphemerisBlockWithAnEphemerisFile)
 }
 
 // The first ephemeris of each PRN in a day's broadcast file, as an ephemeris file in which every
-// value is in full (nine significant digits identify a float, seventeen a double).
+// value is in full.
 void writeBroadcastEphemerisFile(const std::string& path)
 {
     const std::vector<EphemerisRecord> records =
@@ -254,24 +254,15 @@ void writeBroadcastEphemerisFile(const std::string& path)
     ASSERT_NE(f, nullptr);
     const double position[3] = {0.0, 0.0, 0.0};
     writeEphemerisHeader(position, f.get(), "broadcast", 2155, 324000, 0, "test");
-    const double pi = 3.1415926535898;
     bool written[33] = {};
+    std::vector<EphemerisRecord> first;
     for (const EphemerisRecord& r : records) {
-        if (written[r.header.prn]) {
-            continue;
+        if (!written[r.header.prn]) {
+            written[r.header.prn] = true;
+            first.push_back(r);
         }
-        written[r.header.prn] = true;
-        const int health = (r.flags >> 2) & 63;
-        std::fprintf(f.get(),
-                     "%d,%d,%d,%d,%d,%d,%d,2796202,11184810,11184810,43690,%.9g,%u,%.9g,%.9g,%.9g,"
-                     "%.9g,%.17g,%.17g,%.9g,%.17g,%.9g,%.17g,%u,%d,27900,%.9g,%.17g,%.9g,%.17g,"
-                     "%.9g,%.17g,%.17g,%.17g\n",
-                     r.header.prn, health, r.flags & 1, r.URA, health, r.IODC, (r.flags >> 1) & 1,
-                     double{r.Tgd}, r.toc, double{r.af2}, double{r.af1}, double{r.af0},
-                     double{r.Crs}, r.DeltaN / pi, r.M0 / pi, double{r.Cuc}, r.e, double{r.Cus},
-                     r.sqrtA, r.toe, r.fitFlag, double{r.Cic}, r.Omega0 / pi, double{r.Cis},
-                     r.i0 / pi, double{r.Crc}, r.omega / pi, r.OmegaDot / pi, r.IDOT / pi);
     }
+    testing_files::writeEphemerisRowsInFull(f.get(), first);
 }
 
 // A run from real broadcast ephemerides (non-zero TGD, DeltaN and harmonic corrections) and the

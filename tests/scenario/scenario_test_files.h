@@ -3,6 +3,7 @@
 #ifndef PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
 #define PELMOR_TESTS_SCENARIO_SCENARIO_TEST_FILES_H
 
+#include "navdata/nav_records.h"
 #include "support/run_folder.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,26 @@ inline std::vector<std::string> splitCsvLine(const std::string& line)
         r.push_back("");
     }
     return r;
+}
+
+/// Rows of the 34-column ephemeris CSV with every value in full (nine significant digits
+/// identify a float, seventeen a double), so a file of them reads back to the records
+/// themselves: what the run takes from a file can then be told from what the file holds.
+inline void writeEphemerisRowsInFull(std::FILE* f, const std::vector<EphemerisRecord>& records)
+{
+    const double pi = 3.1415926535898;
+    for (const EphemerisRecord& r : records) {
+        const int health = (r.flags >> 2) & 63;
+        std::fprintf(f,
+                     "%d,%d,%d,%d,%d,%d,%d,2796202,11184810,11184810,43690,%.9g,%u,%.9g,%.9g,%.9g,"
+                     "%.9g,%.17g,%.17g,%.9g,%.17g,%.9g,%.17g,%u,%d,27900,%.9g,%.17g,%.9g,%.17g,"
+                     "%.9g,%.17g,%.17g,%.17g\n",
+                     r.header.prn, health, r.flags & 1, r.URA, health, r.IODC, (r.flags >> 1) & 1,
+                     double{r.Tgd}, r.toc, double{r.af2}, double{r.af1}, double{r.af0},
+                     double{r.Crs}, r.DeltaN / pi, r.M0 / pi, double{r.Cuc}, r.e, double{r.Cus},
+                     r.sqrtA, r.toe, r.fitFlag, double{r.Cic}, r.Omega0 / pi, double{r.Cis},
+                     r.i0 / pi, double{r.Crc}, r.omega / pi, r.OmegaDot / pi, r.IDOT / pi);
+    }
 }
 
 }  // namespace testing_files
