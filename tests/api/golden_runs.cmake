@@ -17,7 +17,8 @@ ephcsvFile = ephemerides.csv
 ")
 
 # The runs: a name and its settings (the outputs are added to each).
-set(RUN_NAMES example static_2h static_20ms static_10ms from_ephemeris car_track midnight_track)
+set(RUN_NAMES example static_2h static_20ms static_10ms from_ephemeris from_ephemeris_2h car_track
+              midnight_track)
 file(READ "${EXAMPLE}/settings.txt" RUN_example)
 set(RUN_static_2h "Static = 1
 Latitude_in_deg = -33.87
@@ -69,8 +70,15 @@ outputRngDataIntvlMs = 1000
 Mask_in_deg = 10
 doTropo = 1
 ${IONO}Almanac_File = ${ALMANAC_2020}
-Ephemeris_File = ../static_2h/ephemerides.csv
+Ephemeris_File = ../static_2h_last_block.csv
 ")
+# The two-hour run's whole ephemeris output: its first block is in force for the first hour, its
+# second (Toc 503600) from then on. from_ephemeris reads the second block alone, one ephemeris per
+# PRN, as this run did before an ephemeris file could hold several.
+string(REPLACE "static_2h_last_block.csv" "static_2h/ephemerides.csv" RUN_from_ephemeris_2h
+               "${RUN_from_ephemeris}")
+string(REPLACE "Duration_in_sec = 3600" "Duration_in_sec = 7200" RUN_from_ephemeris_2h
+               "${RUN_from_ephemeris_2h}")
 set(RUN_car_track "Static = 0
 Simulation_Year = 2016
 Simulation_Mon = 4
@@ -111,6 +119,25 @@ foreach(name ${RUN_NAMES})
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "run ${name} ended with ${rc}: ${out}${err}")
+    endif()
+    if(name STREQUAL "static_2h")
+        # Its preamble and title lines and its last block (Toc, the 13th cell, 503600).
+        file(STRINGS "${dir}/ephemerides.csv" lines)
+        set(block "")
+        set(n 0)
+        foreach(line IN LISTS lines)
+            math(EXPR n "${n} + 1")
+            string(REPLACE "," ";" cells "${line}")
+            list(LENGTH cells count)
+            set(toc "")
+            if(count GREATER 12)
+                list(GET cells 12 toc)
+            endif()
+            if(n LESS_EQUAL 2 OR toc STREQUAL "503600")
+                string(APPEND block "${line}\n")
+            endif()
+        endforeach()
+        file(WRITE "${WORK}/static_2h_last_block.csv" "${block}")
     endif()
 endforeach()
 
