@@ -64,7 +64,7 @@ TEST(EphemerisFromAlmanac, OneRecordPerEntry)
     ASSERT_NE(e1, nullptr);
     ASSERT_NE(e5, nullptr);
     EXPECT_EQ(e1->flags, 0);
-    EXPECT_EQ(e5->flags >> 2, 63);  // health 255 AND 63
+    EXPECT_EQ(e5->flags >> 2, 63);  // health 255: signal bits 31 and the summary bit
     EXPECT_EQ(e5->flags & 3, 0);
     for (const EphemerisRecord* e : {e1, e5}) {
         EXPECT_EQ(e->header.week, 2086);
@@ -88,6 +88,34 @@ TEST(EphemerisFromAlmanac, OneRecordPerEntry)
         EXPECT_EQ(e->fitFlag, 0);
     }
     EXPECT_EQ(e5->header.prn, 5);
+}
+
+TEST(EphemerisFromAlmanac, HealthKeepsBadNavigationDataUnhealthy)
+{
+    // {almanac health, subframe-1 health}: up to 63 the low six bits; above, a navigation-data
+    // bit beyond the six sets the summary bit instead of vanishing.
+    const int cases[][2] = {
+        {0,   0 },
+        {1,   1 },
+        {31,  31},
+        {32,  32},
+        {63,  63},
+        {64,  32},
+        {65,  33},
+        {128, 32},
+        {159, 63},
+        {224, 32},
+        {255, 63},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ephemerisHealthFromAlmanac(static_cast<std::uint8_t>(c[0])), c[1]) << c[0];
+    }
+    AlmanacStore alm;
+    alm.set(almanacEntry(7, 64));
+    EphemerisStore eph;
+    ephemerisFromAlmanac(alm, &eph);
+    ASSERT_NE(eph.get(7), nullptr);
+    EXPECT_EQ(eph.get(7)->flags >> 2, 32);
 }
 
 EphemerisRecord fromEntry()
