@@ -17,16 +17,6 @@ namespace pelmor {
 
 namespace {
 
-bool isSpaceC(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigitC(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isHexDigitC(char c)
 {
     return isDigitC(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -16,6 +16,25 @@
 
 namespace pelmor {
 
+/// The character classes and case of the "C" locale (ASCII only), which some code pages of a
+/// host's locale widen to bytes above 127 (a no-break space, superscript digits).
+inline bool isSpaceC(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool isDigitC(char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline char toLowerC(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char toUpperC(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 /// std::strtod in the "C" locale: leading white space, a sign, then decimal digits with an
 /// optional point and exponent, "inf", "infinity", "nan", "nan(...)" or hexadecimal "0x...".
 /// *end (when end is not null) is set past the text read, to text when nothing was read (result

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/ephemeris_csv.h"
 
+#include "platform/c_numbers.h"
 #include "records/csv_helpers.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,11 +51,10 @@ constexpr std::size_t CELL_ROOM = 64;
 // Crs and Crc keep "%f" throughout: their half-unit of 5e-7 m is far below their 2^-5 m step.
 const char* floatCell(char (&cell)[CELL_ROOM], double printed, float stored, double scale)
 {
-    std::snprintf(cell, sizeof cell, "%f", printed);
-    const auto readBack =
-        static_cast<float>(static_cast<double>(std::strtof(cell, nullptr)) * scale);
+    snprintfC(cell, sizeof cell, "%f", printed);
+    const auto readBack = static_cast<float>(static_cast<double>(strtofC(cell, nullptr)) * scale);
     if (readBack != stored) {
-        std::snprintf(cell, sizeof cell, "%.12g", printed);
+        snprintfC(cell, sizeof cell, "%.12g", printed);
     }
     return cell;
 }
@@ -81,10 +80,10 @@ std::string trimmed(const std::string& s)
 {
     std::string::size_type b = 0;
     std::string::size_type e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
+    while (b < e && isSpaceC(s[b])) {
         ++b;
     }
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
+    while (e > b && isSpaceC(s[e - 1])) {
         --e;
     }
     return s.substr(b, e - b);
@@ -288,22 +287,21 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
         char cus[CELL_ROOM];
         char cic[CELL_ROOM];
         char cis[CELL_ROOM];
-        std::fprintf(
-            file,
-            "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
-            "%s,%.12g,%d,%d,%d,%s,%.12g,%s,%.12g,%f,%.12g,%.12g,%.12g\n",
-            static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA), health,
-            static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1, SF1_RESERVED2,
-            SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
-            static_cast<int>(r->toc), static_cast<double>(r->af2), static_cast<double>(r->af1),
-            static_cast<double>(r->af0), static_cast<double>(r->Crs),
-            floatCell(deltaN, r->DeltaN / SEMICIRCLE_PI, r->DeltaN, SEMICIRCLE_PI),
-            wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
-            floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
-            static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
-            r->Omega0 / SEMICIRCLE_PI, floatCell(cis, r->Cis, r->Cis, 1.0), r->i0 / SEMICIRCLE_PI,
-            static_cast<double>(r->Crc), r->omega / SEMICIRCLE_PI, r->OmegaDot / SEMICIRCLE_PI,
-            r->IDOT / SEMICIRCLE_PI);
+        fprintfC(file,
+                 "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
+                 "%s,%.12g,%d,%d,%d,%s,%.12g,%s,%.12g,%f,%.12g,%.12g,%.12g\n",
+                 static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA),
+                 health, static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1,
+                 SF1_RESERVED2, SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
+                 static_cast<int>(r->toc), static_cast<double>(r->af2), static_cast<double>(r->af1),
+                 static_cast<double>(r->af0), static_cast<double>(r->Crs),
+                 floatCell(deltaN, r->DeltaN / SEMICIRCLE_PI, r->DeltaN, SEMICIRCLE_PI),
+                 wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
+                 floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
+                 static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
+                 r->Omega0 / SEMICIRCLE_PI, floatCell(cis, r->Cis, r->Cis, 1.0),
+                 r->i0 / SEMICIRCLE_PI, static_cast<double>(r->Crc), r->omega / SEMICIRCLE_PI,
+                 r->OmegaDot / SEMICIRCLE_PI, r->IDOT / SEMICIRCLE_PI);
     }
 }
 

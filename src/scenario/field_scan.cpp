@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/field_scan.h"
 
+#include "platform/c_numbers.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -50,12 +52,12 @@ Kind kindOf(const char* format)
 
 bool isSpace(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return isSpaceC(c);
 }
 
 bool isDigit(char c)
 {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return isDigitC(c);
 }
 
 // The decimal number at the start of text, as its parts: a sign, digits with an optional point,
@@ -118,13 +120,13 @@ bool integerOf(
     if (n.integer) {
         char* end = nullptr;
         errno = 0;
-        v = std::strtoll(s.c_str(), &end, 10);
+        v = strtollC(s.c_str(), &end);
         if (end != s.c_str() + s.size() || errno == ERANGE) {
             return false;
         }
     } else {
         char* end = nullptr;
-        const double d = std::strtod(s.c_str(), &end);
+        const double d = strtodC(s.c_str(), &end);
         if (end != s.c_str() + s.size() || !(std::fabs(d) <= EXACT_INTEGER_LIMIT)
             || d != std::floor(d)) {
             return false;
@@ -158,9 +160,8 @@ template <typename T>
 bool storeFloating(const std::string& s, void* value)
 {
     char* end = nullptr;
-    const T v = std::is_same<T, float>::value ? std::strtof(s.c_str(), &end)
-                                              : static_cast<T>(std::strtod(s.c_str(), &end));
-    // The length test also catches a locale whose decimal point is not ".".
+    const T v = std::is_same<T, float>::value ? strtofC(s.c_str(), &end)
+                                              : static_cast<T>(strtodC(s.c_str(), &end));
     if (end != s.c_str() + s.size() || !std::isfinite(v)) {
         return false;
     }

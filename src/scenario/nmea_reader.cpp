@@ -7,6 +7,7 @@
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
+#include "platform/c_numbers.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
@@ -14,7 +15,6 @@
 #include "time/utc_time.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -56,7 +56,7 @@ void advanceDay(CalendarTime& d)
 
 int atoiRange(const std::string& s, std::size_t pos, std::size_t len)
 {
-    return std::atoi(s.substr(pos, len).c_str());
+    return static_cast<int>(strtollC(s.substr(pos, len).c_str(), nullptr));
 }
 
 bool isDigits(const std::string& s, std::size_t from, std::size_t to)
@@ -64,7 +64,7 @@ bool isDigits(const std::string& s, std::size_t from, std::size_t to)
     return from < to && to <= s.size()
            && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
                           s.begin() + static_cast<std::ptrdiff_t>(to),
-                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+                          [](char c) { return isDigitC(c); });
 }
 
 // hhmmss or hhmmss.s..., a time of day (second 60 for a leap second). The empty time of a
@@ -95,7 +95,7 @@ bool isAngle(const std::string& value,
         || (hemisphere[0] != hemispheres[0] && hemisphere[0] != hemispheres[1])) {
         return false;
     }
-    const double x = std::strtod(value.c_str(), nullptr);
+    const double x = strtodC(value.c_str(), nullptr);
     const double degrees = std::floor(x / 100.0);
     const double minutes = x - 100.0 * degrees;
     return minutes < 60.0 && degrees + minutes / 60.0 <= maxDegrees;
@@ -132,7 +132,7 @@ int hexDigit(char c)
 
 std::string withoutTrailingSpace(std::string s)
 {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())) != 0) {
+    while (!s.empty() && isSpaceC(s.back())) {
         s.pop_back();
     }
     return s;
@@ -169,7 +169,7 @@ bool isGgaSentence(const std::vector<std::string>& fields)
 
 double parseAngle(const std::string& value, const std::string& hemisphere, char positive)
 {
-    const double x = std::strtod(value.c_str(), nullptr) / 100.0;
+    const double x = strtodC(value.c_str(), nullptr) / 100.0;
     const double degrees = std::floor(x);
     const double minutes = (x - degrees) * 100.0;
     const double sign = (!hemisphere.empty() && hemisphere[0] == positive) ? 1.0 : -1.0;
@@ -227,12 +227,12 @@ RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
         // The fraction's own digits, at most three: ".5" is 500 ms, ".05" is 50 ms.
         std::string digits;
         for (std::string::size_type i = dot + 1; i < time.size() && digits.size() < 3; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(time[i]))) {
+            if (!isDigitC(time[i])) {
                 break;
             }
             digits += time[i];
         }
-        ms = digits.empty() ? 0 : std::atoi(digits.c_str());
+        ms = digits.empty() ? 0 : static_cast<int>(strtollC(digits.c_str(), nullptr));
         for (std::size_t n = digits.size(); n < 3; ++n) {
             ms *= 10;
         }
@@ -265,7 +265,7 @@ SolutionState parseFixQuality(const std::string& /*quality*/)
 
 double parseEllipsoidHeight(const std::string& altitude, const std::string& geoidSeparation)
 {
-    return std::strtod(altitude.c_str(), nullptr) + std::strtod(geoidSeparation.c_str(), nullptr);
+    return strtodC(altitude.c_str(), nullptr) + strtodC(geoidSeparation.c_str(), nullptr);
 }
 
 void parseGGASentence(const std::vector<std::string>& fields,

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/settings_checks.h"
 
+#include "platform/c_numbers.h"
 #include "scenario/pelmor_exception.h"
 #include "signal/nav_words.h"
 #include "time/tow.h"
@@ -73,15 +74,14 @@ enum class Reading {
     OutOfRange,
 };
 
-// The double of a decimal text: strtod must read the whole text (another locale's decimal point
-// would stop it early) and give a finite value.
+// The double of a decimal text: strtod must read the whole text and give a finite value.
 Reading toFiniteDouble(const std::string& s, double& v)
 {
     if (!isDecimalText(s)) {
         return Reading::NotDecimal;
     }
     char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
+    v = strtodC(s.c_str(), &end);
     if (end != s.c_str() + s.size()) {
         return Reading::NotDecimal;
     }

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/yuma_reader.h"
 
+#include "platform/c_numbers.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -66,8 +66,9 @@ std::string letters(const std::string& s)
 {
     std::string out;
     for (char c : s) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = toLowerC(c);
+        if (isDigitC(c) || (lower >= 'a' && lower <= 'z')) {
+            out += lower;
         }
     }
     return out;
