@@ -36,7 +36,7 @@ fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=Release -DPELMOR_ALGLIB_SOURCE_DIR="$top/$alglib_src" >/dev/null
-cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe
+cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe c_numbers_probe
 
 dll=$(find "$out" -name pelmor.dll | head -n1)
 bin=$(dirname "$dll")
@@ -85,6 +85,15 @@ printf 'Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504000\nDuration_in
     no_almanac.txt 8 " Error: Pelmor requires input an almanac file" \
     bad_entry.txt 5 "Almanac_File" \
     bad_almanac.txt 8 "Could not open almanac file" </dev/null)
+
+# The "C" locale's number text and reading of the Windows build equal the Linux build's.
+g++ -std=c++17 -O2 -Isrc tests/windows/c_numbers_probe.cpp src/platform/c_numbers.cpp \
+    -o "$work/c_numbers_probe_linux"
+"$work/c_numbers_probe_linux" "$work/numbers-linux.txt"
+cp "$out/tests/windows/c_numbers_probe.exe" "$work"/
+(cd "$work" && timeout 120 wine c_numbers_probe.exe numbers-wine.txt </dev/null)
+cmp "$work/numbers-linux.txt" "$work/numbers-wine.txt"
+echo "number text of the Windows build matches the Linux build's"
 
 # The bundled example: same files as the Linux build of the same tree gives.
 linux_host=$top/build/apps/pelmor-run
