@@ -285,10 +285,11 @@ void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,
                   std::uint16_t day,
-                  std::vector<SolutionMessage*>& track)
+                  std::vector<SolutionMessage*>& track,
+                  NameEncoding encoding)
 {
-    requireRegularInput(name);
-    std::ifstream in(name, std::ios::in | std::ios::binary);
+    requireRegularInput(name, encoding);
+    std::ifstream in(pathOfName(name, encoding), std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         throw PelmorException(8, "Cannot open file " + name);
     }

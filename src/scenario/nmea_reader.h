@@ -5,6 +5,7 @@
 #define PELMOR_SCENARIO_NMEA_READER_H
 
 #include "platform/calendar_time.h"
+#include "platform/file_names.h"
 #include "records/solution_message.h"
 #include "time/rcvr_tagged_time.h"
 
@@ -26,12 +27,14 @@ namespace pelmor {
 /// Earth-centred position is not finite or lies more than 1e10 m from the centre, are dropped.
 /// A UTF-8 byte-order mark at the start of the file is skipped. Throws PelmorException 8
 /// "Cannot open file NAME", 8 "Could not read NAME" (not a regular file, or a read failed) or 7
-/// "Not enough solution messages" (with the fixes read left in the vector).
+/// "Not enough solution messages" (with the fixes read left in the vector). encoding: how name
+/// spells the file (platform/file_names.h).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,
                   std::uint16_t day,
-                  std::vector<SolutionMessage*>& track);
+                  std::vector<SolutionMessage*>& track,
+                  NameEncoding encoding = NameEncoding::ANSI);
 
 /// Appends the fields of text before each delimiter character; empty fields are kept and the
 /// text after the last delimiter is dropped.

@@ -3,6 +3,8 @@
 #ifndef PELMOR_SCENARIO_SCENARIO_SETTINGS_H
 #define PELMOR_SCENARIO_SCENARIO_SETTINGS_H
 
+#include "platform/file_names.h"
+
 #include <string>
 
 namespace pelmor {
@@ -33,11 +35,16 @@ struct ScenarioSettings
     std::string Almanac_File;      ///< YUMA almanac (required)
     std::string scenariotitle;
     std::string Version;
+    /// How the six file names spell their files: UTF8 when the settings file has a UTF-8
+    /// byte-order mark or is all valid UTF-8, else ANSI (which matters on Windows only).
+    NameEncoding fileNames = NameEncoding::ANSI;
 };
 
 /// Reads a settings file. Lines without "=" or with an empty key or value, and unknown keys, are
 /// skipped; a key given twice takes its later value. A UTF-8 byte-order mark at the start of the
-/// file is skipped; a carriage return at the end of a line belongs to the line end. Numbers are
+/// file is skipped and, like a file of valid UTF-8 only, makes the file names UTF-8 (fileNames);
+/// name itself is in the ANSI code page. A carriage return at the end of a line belongs to the
+/// line end. Numbers are
 /// read by the rules of settings_checks.h. Throws PelmorException 8: "Error attempting to open
 /// file." when it cannot be opened; "Could not read <name>" when it is not a regular file or a
 /// read fails; a text naming the line for a NUL byte, and one naming key and value for a number

@@ -175,11 +175,14 @@ AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
 
 }  // namespace
 
-int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store)
+int readYumaAlmanac(int referenceWeek,
+                    const char* fileName,
+                    AlmanacStore* store,
+                    NameEncoding encoding)
 {
     const std::string name = fileName;
-    requireRegularInput(name);
-    std::ifstream in(name, std::ios::in | std::ios::binary);
+    requireRegularInput(name, encoding);
+    std::ifstream in(pathOfName(name, encoding), std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         return 0;
     }
