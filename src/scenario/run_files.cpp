@@ -45,11 +45,11 @@ bool sameFile(const fs::path& a, const fs::path& b)
     ec.clear();
     const fs::path pa = fs::weakly_canonical(followLinks(a, ec), ec);
     if (ec) {
-        return a == b;
+        return sameFileName(a, b);
     }
     const fs::path pb = fs::weakly_canonical(followLinks(b, ec), ec);
     if (ec) {
-        return a == b;
+        return sameFileName(a, b);
     }
     return sameFileName(pa, pb);
 }
