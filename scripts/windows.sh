@@ -38,7 +38,8 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=Release -DPELMOR_ALGLIB_SOURCE_DIR="$top/$alglib_src" >/dev/null
 cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe c_numbers_probe locale_host
 
-dll=$(find "$out" -name pelmor.dll | head -n1)
+# Built under src/: the test folders below hold copies, which a search of all $out could find.
+dll=$(find "$out/src" -name pelmor.dll | head -n1)
 bin=$(dirname "$dll")
 
 # Exactly the three exports with their ordinals.
@@ -133,15 +134,22 @@ echo "runs in German_Germany.1252 and Russian_Russia.1251 give the \"C\" locale'
 names=$top/$out/name-runs
 rm -rf "$names"; mkdir -p "$names/out"
 cp examples/static/almanac_wk2086.yuma "$out/apps/pelmor-run.exe" "$dll" "$names"/
+# The first output against the last, and the later two.
 sed -e 's#^csvFile.*#csvFile = out/m.csv#' -e 's#^AGPSFile.*#AGPSFile = OUT\\M.CSV#' \
-    -e '/^ephcsvFile/d' examples/static/settings.txt >"$names/case_pair.txt"
-rc=0
-(cd "$names" && timeout 120 wine pelmor-run.exe case_pair.txt </dev/null >case_pair.out 2>&1) || rc=$?
-if [ "$rc" != 8 ] || ! grep -q '^got exception: AGPSFile is the same file as csvFile: OUT\\M.CSV with code 8' "$names/case_pair.out" \
-    || [ -n "$(ls -A "$names/out")" ]; then
-    echo "case pair: code $rc, files: $(ls -A "$names/out")"; cat "$names/case_pair.out"; exit 1
-fi
-echo "case pair refused with code 8, nothing written"
+    -e 's#^ephcsvFile.*#ephcsvFile = out/e.csv#' examples/static/settings.txt >"$names/case_pair.txt"
+sed -e 's#^csvFile.*#csvFile = Out\\E.csv#' -e 's#^AGPSFile.*#AGPSFile = out/a.csv#' \
+    -e 's#^ephcsvFile.*#ephcsvFile = out/e.CSV#' examples/static/settings.txt >"$names/case_pair_first.txt"
+for pair in "case_pair:AGPSFile is the same file as csvFile: OUT\\M.CSV" \
+    "case_pair_first:ephcsvFile is the same file as csvFile: out/e.CSV"; do
+    name=${pair%%:*} text=${pair#*:}
+    rc=0
+    (cd "$names" && timeout 120 wine pelmor-run.exe "$name.txt" </dev/null >"$name.out" 2>&1) || rc=$?
+    if [ "$rc" != 8 ] || ! grep -qxF "got exception: $text with code 8" <(tr -d '\r' <"$names/$name.out") \
+        || [ -n "$(ls -A "$names/out")" ]; then
+        echo "$name: code $rc, files: $(ls -A "$names/out")"; cat "$names/$name.out"; exit 1
+    fi
+done
+echo "case pairs refused with code 8, nothing written"
 
 # A UTF-8 settings file (no mark) names an almanac in a folder with "ü" and outputs with "ä" and
 # CJK characters: the files of exactly those names.
