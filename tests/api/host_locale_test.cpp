@@ -14,6 +14,14 @@
 #include <sstream>
 #include <string>
 
+// glibc's setlocale keeps the LOCPATH list it splits (argz) past the process's end, which
+// LeakSanitizer reports in the sanitizer build: not the library's, and only in this binary.
+extern "C" __attribute__((visibility("default"))) const char*
+__lsan_default_suppressions()  // NOLINT
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 using pelmor::test_support::readAll;
