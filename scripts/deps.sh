@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a stage needs, when they are missing (run as root).
-#   scripts/deps.sh linux     compilers, CMake, GoogleTest, Google Benchmark, ALGLIB, clang
+#   scripts/deps.sh linux     compilers, CMake, GoogleTest, Google Benchmark, ALGLIB, clang, the
+#                             locale sources (the host-locale test makes its own comma locales)
 #   scripts/deps.sh windows   mingw-w64 i686, wine (32-bit), llvm-readobj
 set -euo pipefail
 
@@ -10,7 +11,7 @@ need() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 case "${1:-linux}" in
 linux)
     for p in cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libalglib-dev \
-             clang-14 libclang-rt-14-dev clang-format-14 pkg-config valgrind; do need "$p"; done ;;
+             clang-14 libclang-rt-14-dev clang-format-14 pkg-config valgrind locales; do need "$p"; done ;;
 windows)
     for p in g++-mingw-w64-i686 llvm-14 wine wine64; do need "$p"; done
     dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; missing+=(wine32:i386); }

@@ -36,9 +36,10 @@ fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=Release -DPELMOR_ALGLIB_SOURCE_DIR="$top/$alglib_src" >/dev/null
-cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe
+cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe c_numbers_probe locale_host
 
-dll=$(find "$out" -name pelmor.dll | head -n1)
+# Built under src/: the test folders below hold copies, which a search of all $out could find.
+dll=$(find "$out/src" -name pelmor.dll | head -n1)
 bin=$(dirname "$dll")
 
 # Exactly the three exports with their ordinals.
@@ -77,9 +78,94 @@ rm -rf "$work"; mkdir -p "$work"
 cp "$out/apps/pelmor-run.exe" "$out/tests/windows/dll_probe.exe" "$dll" "$work"/
 printf 'outputRngDataIntvlMs = 100\ncsvFile = m.csv\n' >"$work/no_almanac.txt"
 printf 'outputRngDataIntvlMs = 100\nAlmanac_File = missing.txt\n' >"$work/bad_almanac.txt"
+printf 'ID: 01\nHealth: 000\nEccentricity: x\n' >"$work/bad_entry.yuma"
+printf 'Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504000\nDuration_in_sec = 2\noutputRngDataIntvlMs = 1000\nAlmanac_File = bad_entry.yuma\n' \
+    >"$work/bad_entry.txt"
+# The first two failures also run on two threads at once, each reading its own text.
 (cd "$work" && timeout 120 wine dll_probe.exe pelmor.dll \
     no_almanac.txt 8 " Error: Pelmor requires input an almanac file" \
+    bad_entry.txt 5 "Almanac_File" \
     bad_almanac.txt 8 "Could not open almanac file" </dev/null)
+
+# The "C" locale's number text and reading of the Windows build equal the Linux build's.
+g++ -std=c++17 -O2 -Isrc tests/windows/c_numbers_probe.cpp src/platform/c_numbers.cpp \
+    -o "$work/c_numbers_probe_linux"
+"$work/c_numbers_probe_linux" "$work/numbers-linux.txt"
+cp "$out/tests/windows/c_numbers_probe.exe" "$work"/
+(cd "$work" && timeout 120 wine c_numbers_probe.exe numbers-wine.txt </dev/null)
+cmp "$work/numbers-linux.txt" "$work/numbers-wine.txt"
+echo "number text of the Windows build matches the Linux build's"
+
+# A host whose locale writes a decimal comma gets the "C" locale's files byte for byte: the
+# example, a car track, and a run from the example's ephemeris file.
+locale_runs=$top/$out/locale-runs
+rm -rf "$locale_runs"
+iono='iono_params_alpha = 0.7451e-08 -0.1490e-07 -0.5960e-07 0.1192e-06
+iono_params_beta = 0.9216e+05 -0.1147e+06 -0.1311e+06 0.7209e+06'
+outputs='csvFile = measurements.csv
+AGPSFile = agps.csv
+ephcsvFile = ephemerides.csv'
+for loc in C German_Germany.1252 Russian_Russia.1251; do
+    d=$locale_runs/$loc
+    mkdir -p "$d/example" "$d/track" "$d/ephemeris"
+    cp examples/static/settings.txt examples/static/almanac_wk2086.yuma "$d/example"/
+    cp tests/data/nmea/car_spb_2016-04-11_gga_rmc_gsv.nmea "$d/track/car.nmea"
+    cp tests/data/almanac/yuma_wk1843_toa319488_2015-05-06.txt "$d/track/almanac.yuma"
+    printf 'Static = 0\nSimulation_Year = 2016\nSimulation_Mon = 4\nSimulation_Day = 11\nSource_NMEA_file = car.nmea\noutputRngDataIntvlMs = 200\nMask_in_deg = 5\ndoTropo = 1\n%s\nAlmanac_File = almanac.yuma\ndopplerWindow = 300.5\ncodePhaseWindow = 10\n%s\n' \
+        "$iono" "$outputs" >"$d/track/settings.txt"
+    printf 'Static = 1\nLatitude_in_deg = -33.87\nLongitude_in_deg = 151.21\nAltitude_in_m = 1058.25\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504000.5\nDuration_in_sec = 300\noutputRngDataIntvlMs = 100\nMask_in_deg = 7.5\ndoTropo = 1\n%s\nAlmanac_File = ../example/almanac_wk2086.yuma\nEphemeris_File = ../example/ephemerides.csv\n%s\n' \
+        "$iono" "$outputs" >"$d/ephemeris/settings.txt"
+    for run in example track ephemeris; do
+        (cd "$d/$run" && timeout 300 wine "$top/$out/tests/windows/locale_host.exe" "$top/$dll" "$loc" \
+            settings.txt </dev/null >/dev/null) || { echo "locale $loc: run $run failed"; exit 1; }
+    done
+done
+for loc in German_Germany.1252 Russian_Russia.1251; do
+    for run in example track ephemeris; do
+        for f in measurements.csv agps.csv ephemerides.csv; do
+            cmp "$locale_runs/C/$run/$f" "$locale_runs/$loc/$run/$f"
+        done
+    done
+done
+echo "runs in German_Germany.1252 and Russian_Russia.1251 give the \"C\" locale's files"
+
+# Two new outputs whose names differ in letter case and slash are one file on Windows: refused
+# with code 8 before anything is written.
+names=$top/$out/name-runs
+rm -rf "$names"; mkdir -p "$names/out"
+cp examples/static/almanac_wk2086.yuma "$out/apps/pelmor-run.exe" "$dll" "$names"/
+# The first output against the last, and the later two.
+sed -e 's#^csvFile.*#csvFile = out/m.csv#' -e 's#^AGPSFile.*#AGPSFile = OUT\\M.CSV#' \
+    -e 's#^ephcsvFile.*#ephcsvFile = out/e.csv#' examples/static/settings.txt >"$names/case_pair.txt"
+sed -e 's#^csvFile.*#csvFile = Out\\E.csv#' -e 's#^AGPSFile.*#AGPSFile = out/a.csv#' \
+    -e 's#^ephcsvFile.*#ephcsvFile = out/e.CSV#' examples/static/settings.txt >"$names/case_pair_first.txt"
+for pair in "case_pair:AGPSFile is the same file as csvFile: OUT\\M.CSV" \
+    "case_pair_first:ephcsvFile is the same file as csvFile: out/e.CSV"; do
+    name=${pair%%:*} text=${pair#*:}
+    rc=0
+    (cd "$names" && timeout 120 wine pelmor-run.exe "$name.txt" </dev/null >"$name.out" 2>&1) || rc=$?
+    if [ "$rc" != 8 ] || ! grep -qxF "got exception: $text with code 8" <(tr -d '\r' <"$names/$name.out") \
+        || [ -n "$(ls -A "$names/out")" ]; then
+        echo "$name: code $rc, files: $(ls -A "$names/out")"; cat "$names/$name.out"; exit 1
+    fi
+done
+echo "case pairs refused with code 8, nothing written"
+
+# A UTF-8 settings file (no mark) names an almanac in a folder with "ü" and outputs with "ä" and
+# CJK characters: the files of exactly those names.
+mkdir -p "$names/Jürgen"
+cp examples/static/almanac_wk2086.yuma "$names/Jürgen"/
+sed -e 's#^Almanac_File.*#Almanac_File = Jürgen/almanac_wk2086.yuma#' \
+    -e 's#^csvFile.*#csvFile = Messung_ä.csv#' -e 's#^AGPSFile.*#AGPSFile = AGPS ü.csv#' \
+    -e 's#^ephcsvFile.*#ephcsvFile = 星暦.csv#' examples/static/settings.txt >"$names/utf8.txt"
+(cd "$names" && timeout 120 wine pelmor-run.exe utf8.txt </dev/null >/dev/null)
+for f in Messung_ä.csv "AGPS ü.csv" 星暦.csv; do
+    [ -s "$names/$f" ] || { echo "not written: $f"; ls "$names"; exit 1; }
+done
+if ls "$names" | grep -q 'Ã'; then
+    echo "names written as ANSI text:"; ls "$names"; exit 1
+fi
+echo "UTF-8 names open as named"
 
 # The bundled example: same files as the Linux build of the same tree gives.
 linux_host=$top/build/apps/pelmor-run

@@ -15,8 +15,9 @@ namespace {
 
 // Failure texts, process-wide and under one lock. Each thread has at most one standing failure:
 // that of its last run, when that run failed; its next run withdraws it. getZelErrorText gives
-// the latest standing failure. So a success on another thread never empties the text a failed
-// run left, and on one thread the text is empty after a successful run, as ever.
+// the calling thread its own standing failure, else the latest one of any thread (a host may
+// read it from a thread that ran nothing). So a success on another thread never empties the
+// text a failed run left, and on one thread the text is empty after a successful run, as ever.
 struct StandingFailure
 {
     std::uint64_t thread;
@@ -106,13 +107,18 @@ extern "C" int PELMOR_CALL getZelErrorText(char* buffer)
         return 0;
     }
     const std::lock_guard<std::mutex> lock(failureMutex);
-    const StandingFailure* latest = nullptr;
+    const std::uint64_t self = callingThread();
+    const StandingFailure* chosen = nullptr;
     for (int i = 0; i < standingCount; ++i) {
-        if (latest == nullptr || standing[i].order > latest->order) {
-            latest = &standing[i];
+        if (standing[i].thread == self) {
+            chosen = &standing[i];
+            break;
+        }
+        if (chosen == nullptr || standing[i].order > chosen->order) {
+            chosen = &standing[i];
         }
     }
-    std::strcpy(buffer, latest != nullptr ? latest->text : "");
+    std::strcpy(buffer, chosen != nullptr ? chosen->text : "");
     return static_cast<int>(std::strlen(buffer));
 }
 

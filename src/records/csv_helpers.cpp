@@ -3,6 +3,7 @@
 #include "records/csv_helpers.h"
 
 #include "navmath/calendar.h"
+#include "platform/c_numbers.h"
 
 #include <cmath>
 #include <limits>
@@ -45,9 +46,9 @@ void writeCsvPreamble(const double position[3],
         return;
     }
     const std::string date = gpsToDateText(week, secondsOfWeek);
-    std::fprintf(file, "%d,%3.15g,%3.15g,%5.5g,\"%s\",%ld,\"%s\",\"%s\"\n", 3, position[0],
-                 position[1], position[2], date.c_str(), static_cast<long>(duration), title.c_str(),
-                 version.c_str());
+    fprintfC(file, "%d,%3.15g,%3.15g,%5.5g,\"%s\",%ld,\"%s\",\"%s\"\n", 3, position[0], position[1],
+             position[2], date.c_str(), static_cast<long>(duration), title.c_str(),
+             version.c_str());
 }
 
 std::string gpsToDateText(std::int16_t week, std::int32_t secondsOfWeek)
@@ -83,8 +84,8 @@ std::string gpsToDateText(std::int16_t week, std::int32_t secondsOfWeek)
     const int seconds = static_cast<int>(secondOfDay % 60);
 
     char text[48];
-    std::snprintf(text, sizeof text, "%02d-%s-%04d %02d:%02d:%02d", static_cast<int>(day),
-                  MONTH_NAMES[month], static_cast<int>(year), hours, minutes, seconds);
+    snprintfC(text, sizeof text, "%02d-%s-%04d %02d:%02d:%02d", static_cast<int>(day),
+              MONTH_NAMES[month], static_cast<int>(year), hours, minutes, seconds);
     return text;
 }
 

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "records/message.h"
 
+#include "platform/c_numbers.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -68,7 +69,7 @@ void CSysMsg::setKind(const std::string& text)
 MsgKind CSysMsg::kindFromText(std::string& text)
 {
     for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = toUpperC(c);
     }
     for (int k = 0; k < KIND_COUNT; ++k) {
         if (text == KIND_NAMES[k]) {

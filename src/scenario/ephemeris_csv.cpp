@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/ephemeris_csv.h"
 
+#include "platform/c_numbers.h"
 #include "records/csv_helpers.h"
 #include "scenario/field_ranges.h"
 #include "scenario/field_scan.h"
@@ -9,7 +10,6 @@
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +52,10 @@ constexpr std::size_t CELL_ROOM = 64;
 // Crs and Crc keep "%f" throughout: their half-unit of 5e-7 m is far below their 2^-5 m step.
 const char* floatCell(char (&cell)[CELL_ROOM], double printed, float stored, double scale)
 {
-    std::snprintf(cell, sizeof cell, "%f", printed);
-    const auto readBack =
-        static_cast<float>(static_cast<double>(std::strtof(cell, nullptr)) * scale);
+    snprintfC(cell, sizeof cell, "%f", printed);
+    const auto readBack = static_cast<float>(static_cast<double>(strtofC(cell, nullptr)) * scale);
     if (readBack != stored) {
-        std::snprintf(cell, sizeof cell, "%.12g", printed);
+        snprintfC(cell, sizeof cell, "%.12g", printed);
     }
     return cell;
 }
@@ -72,7 +71,7 @@ const char* angleCell(char (&cell)[CELL_ROOM], double semicircles)
     for (double a = std::fabs(semicircles); a >= 1.0 && digits < MOST_DIGITS; a /= 10.0) {
         ++digits;
     }
-    std::snprintf(cell, sizeof cell, "%.*g", digits, semicircles);
+    snprintfC(cell, sizeof cell, "%.*g", digits, semicircles);
     return cell;
 }
 
@@ -97,10 +96,10 @@ std::string trimmed(const std::string& s)
 {
     std::string::size_type b = 0;
     std::string::size_type e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
+    while (b < e && isSpaceC(s[b])) {
         ++b;
     }
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
+    while (e > b && isSpaceC(s[e - 1])) {
         --e;
     }
     return s.substr(b, e - b);
@@ -398,7 +397,7 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
         char omega0[CELL_ROOM];
         char i0[CELL_ROOM];
         char omega[CELL_ROOM];
-        std::fprintf(
+        fprintfC(
             file,
             "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
             "%s,%.12g,%d,%d,%d,%s,%s,%s,%s,%f,%s,%.12g,%.12g\n",

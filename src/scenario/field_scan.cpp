@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/field_scan.h"
 
+#include "platform/c_numbers.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +23,7 @@ bool isDigit(char c)
 
 bool isSpace(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return isSpaceC(c);
 }
 
 std::size_t skipDigits(const std::string& s, std::size_t i)
@@ -60,16 +62,16 @@ bool isDecimalText(const std::string& s)
     return i == s.size();
 }
 
-// The only text-to-number conversion of the readers: s is already known to be a decimal number.
-// The end test also catches a locale whose decimal point is not ".".
+// The only text-to-number conversion of the readers: s is already known to be a decimal number,
+// read as the "C" locale reads it whatever the host's locale.
 template <typename T>
 bool convertDecimal(const std::string& s, T& v)
 {
     char* end = nullptr;
     if constexpr (std::is_same<T, float>::value) {
-        v = std::strtof(s.c_str(), &end);
+        v = strtofC(s.c_str(), &end);
     } else {
-        v = std::strtod(s.c_str(), &end);
+        v = strtodC(s.c_str(), &end);
     }
     return end == s.c_str() + s.size();
 }

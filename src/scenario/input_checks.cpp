@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/input_checks.h"
 
+#include "platform/file_names.h"
 #include "scenario/pelmor_exception.h"
 
 #include <cstring>
@@ -18,13 +19,13 @@ constexpr std::size_t UTF8_BOM_SIZE = sizeof UTF8_BOM - 1;
 
 }  // namespace
 
-void requireRegularInput(const std::string& name)
+void requireRegularInput(const std::string& name, NameEncoding encoding)
 {
     if (name.empty() || name.find('\0') != std::string::npos) {
         return;
     }
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(name, ec);
+    const std::filesystem::file_status st = std::filesystem::status(pathOfName(name, encoding), ec);
     if (ec || !std::filesystem::exists(st)) {
         return;
     }

@@ -4,6 +4,8 @@
 #ifndef PELMOR_SCENARIO_INPUT_CHECKS_H
 #define PELMOR_SCENARIO_INPUT_CHECKS_H
 
+#include "platform/file_names.h"
+
 #include <string>
 
 namespace pelmor {
@@ -11,8 +13,8 @@ namespace pelmor {
 /// Throws PelmorException(8, "Could not read <name>") when name exists but is not a regular file
 /// (a folder, a device): on some systems such a path opens and then fails at its first read. A
 /// name that does not exist, or that holds a NUL byte, passes: opening it then fails with the
-/// caller's own text.
-void requireRegularInput(const std::string& name);
+/// caller's own text. encoding: how name spells the file (platform/file_names.h).
+void requireRegularInput(const std::string& name, NameEncoding encoding = NameEncoding::ANSI);
 
 /// Throws PelmorException(8, "Could not read <name>"): a read of the input failed.
 [[noreturn]] void throwReadError(const std::string& name);

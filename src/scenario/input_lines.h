@@ -3,10 +3,10 @@
 #ifndef PELMOR_SCENARIO_INPUT_LINES_H
 #define PELMOR_SCENARIO_INPUT_LINES_H
 
+#include "platform/c_numbers.h"
 #include "scenario/input_checks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <istream>
 #include <string>
@@ -46,8 +46,7 @@ inline bool readFileLine(std::FILE* file, std::string& line)
 /// True when line holds nothing but white space (or nothing).
 inline bool isBlankLine(const std::string& line)
 {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(line.begin(), line.end(), [](char c) { return isSpaceC(c); });
 }
 
 }  // namespace pelmor

@@ -7,6 +7,7 @@
 #include "navmath/geodesy.h"
 #include "navmath/matrix.h"
 #include "navmath/rotations.h"
+#include "platform/c_numbers.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
@@ -14,7 +15,6 @@
 #include "time/utc_time.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -68,7 +68,7 @@ bool isDigits(const std::string& s, std::size_t from, std::size_t to)
     return from < to && to <= s.size()
            && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
                           s.begin() + static_cast<std::ptrdiff_t>(to),
-                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+                          [](char c) { return isDigitC(c); });
 }
 
 // The decimal number of text, blanks around it allowed; 0 when it is none.
@@ -163,7 +163,7 @@ int hexDigit(char c)
 
 std::string withoutTrailingSpace(std::string s)
 {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())) != 0) {
+    while (!s.empty() && isSpaceC(s.back())) {
         s.pop_back();
     }
     return s;
@@ -313,7 +313,7 @@ RcvrTaggedTime parseNMEATime(const CalendarTime* date, const std::string& time)
         // The fraction's own digits, at most three: ".5" is 500 ms, ".05" is 50 ms.
         std::string digits;
         for (std::string::size_type i = dot + 1; i < time.size() && digits.size() < 3; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(time[i]))) {
+            if (!isDigitC(time[i])) {
                 break;
             }
             digits += time[i];
@@ -371,10 +371,11 @@ void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,
                   std::uint16_t day,
-                  std::vector<SolutionMessage*>& track)
+                  std::vector<SolutionMessage*>& track,
+                  NameEncoding encoding)
 {
-    requireRegularInput(name);
-    std::ifstream in(name, std::ios::in | std::ios::binary);
+    requireRegularInput(name, encoding);
+    std::ifstream in(pathOfName(name, encoding), std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         throw PelmorException(8, "Cannot open file " + name);
     }

@@ -5,6 +5,7 @@
 #define PELMOR_SCENARIO_NMEA_READER_H
 
 #include "platform/calendar_time.h"
+#include "platform/file_names.h"
 #include "records/solution_message.h"
 #include "time/rcvr_tagged_time.h"
 
@@ -31,11 +32,13 @@ namespace pelmor {
 /// regular file, or a read failed) or 7 "Not enough solution messages: N fixes from M GGA
 /// sentences, K skipped (k1 checksum, k2 field count, k3 fix quality, k4 time, k5 position, k6
 /// order)", the kinds that skipped none left out (with the fixes read left in the vector).
+/// encoding: how name spells the file (platform/file_names.h).
 void readNMEAFile(const std::string& name,
                   std::uint16_t year,
                   std::uint16_t month,
                   std::uint16_t day,
-                  std::vector<SolutionMessage*>& track);
+                  std::vector<SolutionMessage*>& track,
+                  NameEncoding encoding = NameEncoding::ANSI);
 
 /// Appends the fields of text before each delimiter character; empty fields are kept and the
 /// text after the last delimiter is dropped.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/number_format.h"
 
+#include "platform/c_numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,7 +103,7 @@ char* fixedText(char* out, std::uint64_t n, bool negative, int width)
 
 char* formatWithLibrary(char* out, double v, int width, int precision)
 {
-    const int n = std::snprintf(out, FIXED_TEXT_ROOM, "%*.*f", width, precision, v);
+    const int n = snprintfC(out, FIXED_TEXT_ROOM, "%*.*f", width, precision, v);
     return out + (n > 0 ? n : 0);
 }
 

@@ -18,7 +18,8 @@ constexpr int FIXED_MAX_PRECISION = 9;
 /// and returns the end of the text (no NUL is counted; out needs FIXED_TEXT_ROOM chars). The
 /// digits come from the exact binary value, rounded to nearest; the rare value whose scaled
 /// product lands exactly on a half, non-finite values and values of 2^52 / 10^precision or more
-/// go to snprintf, so the text is the C library's in every case, negative zero and NaN included.
+/// go to snprintfC, so the text is the C library's in the "C" locale in every case, negative zero
+/// and NaN included, whatever locale the host set.
 char* formatFixed(char* out, double v, int width, int precision);
 
 /// Writes v as printf's "%ld" (or "%d" of an int) does and returns the end; out needs 21 chars.

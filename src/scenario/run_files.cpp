@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/run_files.h"
 
+#include "platform/file_names.h"
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 // The path a name opens: a symbolic link to a file that does not exist yet is followed to the
 // file that opening it for writing would create.
-fs::path followLinks(const std::string& name, std::error_code& ec)
+fs::path followLinks(const fs::path& name, std::error_code& ec)
 {
     fs::path p = fs::absolute(name, ec);
     for (int hops = 0; !ec && hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
@@ -30,8 +31,9 @@ fs::path followLinks(const std::string& name, std::error_code& ec)
 }
 
 // Same file when both exist and are one file, or when their absolute, normalised paths agree
-// (an output that does not exist yet, also when named through a link).
-bool sameFile(const std::string& a, const std::string& b)
+// as the platform compares names (an output that does not exist yet, also when named through a
+// link; on Windows in any letter case).
+bool sameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) {
@@ -43,19 +45,22 @@ bool sameFile(const std::string& a, const std::string& b)
     ec.clear();
     const fs::path pa = fs::weakly_canonical(followLinks(a, ec), ec);
     if (ec) {
-        return a == b;
+        return sameFileName(a, b);
     }
     const fs::path pb = fs::weakly_canonical(followLinks(b, ec), ec);
     if (ec) {
-        return a == b;
+        return sameFileName(a, b);
     }
-    return pa == pb;
+    return sameFileName(pa, pb);
 }
 
 // Opening an output for writing truncates it: refuse an output that is the settings file, an
 // input or another output before anything is opened for writing.
 void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFile)
 {
+    const auto named = [&s](const std::string& name) {
+        return pathOfName(name, s.fileNames);
+    };
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
         {"ephcsvFile", &s.ephcsvFile},
         {"AGPSFile",   &s.AGPSFile  },
@@ -71,19 +76,20 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
         if (out.empty()) {
             continue;
         }
-        if (!settingsFile.empty() && sameFile(out, settingsFile)) {
+        if (!settingsFile.empty()
+            && sameFile(named(out), pathOfName(settingsFile, NameEncoding::ANSI))) {
             throw PelmorException(8, std::string(outputs[i].first)
                                          + " is the same file as the settings file: " + out);
         }
         for (const auto& in : inputs) {
-            if (!in.second->empty() && sameFile(out, *in.second)) {
+            if (!in.second->empty() && sameFile(named(out), named(*in.second))) {
                 throw PelmorException(8, std::string(outputs[i].first) + " is the same file as "
                                              + in.first + ": " + out);
             }
         }
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             const std::string& other = *outputs[j].second;
-            if (!other.empty() && sameFile(out, other)) {
+            if (!other.empty() && sameFile(named(out), named(other))) {
                 throw PelmorException(8, std::string(outputs[i].first) + " is the same file as "
                                              + outputs[j].first + ": " + out);
             }
@@ -95,17 +101,14 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
 // read, which the readers would take for the end of the file.
 void checkRegularInputs(const ScenarioSettings& s)
 {
-    requireRegularInput(s.Ephemeris_File);
-    requireRegularInput(s.Source_NMEA_file);
+    requireRegularInput(s.Ephemeris_File, s.fileNames);
+    requireRegularInput(s.Source_NMEA_file, s.fileNames);
 }
 
-// A name with a NUL byte cannot be opened as named: it would open a shorter name.
-FilePtr openFile(const std::string& name, const char* mode)
+// By the wide name on Windows; a name with a NUL byte does not open.
+FilePtr openOwned(const std::string& name, const char* mode, NameEncoding encoding)
 {
-    if (name.find('\0') != std::string::npos) {
-        return FilePtr();
-    }
-    return FilePtr(std::fopen(name.c_str(), mode));
+    return FilePtr(openFile(name, mode, encoding));
 }
 
 const char* const AGPS_OPEN_FAILURE = "Could not open output AGPS File";
@@ -124,19 +127,20 @@ void reportEphemerisOutput()
 // one is created and removed again; pending is set and openRunOutputs opens it. Anything else (a
 // device, a FIFO) has no content to lose and is opened for writing at once: a FIFO's reader
 // would take the end of a trial for the end of the data. False when the name cannot be opened.
-bool prepareOutput(const std::string& name, FilePtr& file, bool& pending)
+bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file, bool& pending)
 {
     if (name.find('\0') != std::string::npos) {
         return false;
     }
+    const fs::path path = pathOfName(name, encoding);
     std::error_code ec;
-    const fs::file_status st = fs::status(name, ec);
+    const fs::file_status st = fs::status(path, ec);
     const bool isNew = st.type() == fs::file_type::not_found;
     if (!isNew && !ec && !fs::is_regular_file(st)) {
-        file = openFile(name, "w");
+        file = openOwned(name, "w", encoding);
         return static_cast<bool>(file);
     }
-    FilePtr trial = openFile(name, "a");
+    FilePtr trial = openOwned(name, "a", encoding);
     if (!trial) {
         return false;
     }
@@ -144,7 +148,7 @@ bool prepareOutput(const std::string& name, FilePtr& file, bool& pending)
     if (isNew) {
         // Through a link to a file not yet written, the trial created the link's target.
         std::error_code removeEc;
-        const fs::path created = followLinks(name, removeEc);
+        const fs::path created = followLinks(path, removeEc);
         if (!removeEc) {
             fs::remove(created, removeEc);
         }
@@ -181,36 +185,38 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     if (s.Almanac_File.empty()) {
         throw PelmorException(8, " Error: Pelmor requires input an almanac file");
     }
-    requireRegularInput(s.Almanac_File);
-    files.almanac = openFile(s.Almanac_File, "r");
+    requireRegularInput(s.Almanac_File, s.fileNames);
+    files.almanac = openOwned(s.Almanac_File, "r", s.fileNames);
     if (!files.almanac) {
         throw PelmorException(8, "Could not open almanac file");
     }
     checkDistinctFiles(s, settingsFile);
     checkRegularInputs(s);
     if (!s.ephcsvFile.empty()) {
-        if (!prepareOutput(s.ephcsvFile, files.ephemerisOut, files.ephemerisOutPending)) {
+        if (!prepareOutput(s.ephcsvFile, s.fileNames, files.ephemerisOut,
+                           files.ephemerisOutPending)) {
             reportEphemerisOutput();
         }
     }
     if (!s.Ephemeris_File.empty()) {
-        files.ephemerisIn = openFile(s.Ephemeris_File, "r");
+        files.ephemerisIn = openOwned(s.Ephemeris_File, "r", s.fileNames);
         if (!files.ephemerisIn) {
             throw PelmorException(8, "Could not open input ephemeris file " + s.Ephemeris_File);
         }
     }
     if (!s.AGPSFile.empty()) {
-        if (!prepareOutput(s.AGPSFile, files.agpsOut, files.agpsOutPending)) {
+        if (!prepareOutput(s.AGPSFile, s.fileNames, files.agpsOut, files.agpsOutPending)) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (!s.csvFile.empty()) {
-        if (!prepareOutput(s.csvFile, files.measurementOut, files.measurementOutPending)) {
+        if (!prepareOutput(s.csvFile, s.fileNames, files.measurementOut,
+                           files.measurementOutPending)) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
     if (!s.Source_NMEA_file.empty()) {
-        files.trajectory = openFile(s.Source_NMEA_file, "r");
+        files.trajectory = openOwned(s.Source_NMEA_file, "r", s.fileNames);
         if (!files.trajectory) {
             throw PelmorException(8, "Could not open input trajectory file");
         }
@@ -221,21 +227,21 @@ void openRunOutputs(const ScenarioSettings& s, RunFiles& files)
 {
     if (files.ephemerisOutPending) {
         files.ephemerisOutPending = false;
-        files.ephemerisOut = openFile(s.ephcsvFile, "w");
+        files.ephemerisOut = openOwned(s.ephcsvFile, "w", s.fileNames);
         if (!files.ephemerisOut) {
             reportEphemerisOutput();
         }
     }
     if (files.agpsOutPending) {
         files.agpsOutPending = false;
-        files.agpsOut = openFile(s.AGPSFile, "w");
+        files.agpsOut = openOwned(s.AGPSFile, "w", s.fileNames);
         if (!files.agpsOut) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (files.measurementOutPending) {
         files.measurementOutPending = false;
-        files.measurementOut = openFile(s.csvFile, "w");
+        files.measurementOut = openOwned(s.csvFile, "w", s.fileNames);
         if (!files.measurementOut) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }

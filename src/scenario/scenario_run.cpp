@@ -187,7 +187,8 @@ void ScenarioRun::buildNmeaTrack()
     }
     readNMEAFile(settings_.Source_NMEA_file, static_cast<std::uint16_t>(settings_.Simulation_Year),
                  static_cast<std::uint16_t>(settings_.Simulation_Mon),
-                 static_cast<std::uint16_t>(settings_.Simulation_Day), trajectory_.fixes);
+                 static_cast<std::uint16_t>(settings_.Simulation_Day), trajectory_.fixes,
+                 settings_.fileNames);
     const std::vector<SolutionMessage*>& fixes = trajectory_.fixes;
     const Tow first = fixes.front()->dataTime.getGpsTime();
     const Tow last = fixes.back()->dataTime.getGpsTime();
@@ -269,7 +270,9 @@ void ScenarioRun::setUp()
     measurements_->setConfig(config);
 
     // Almanac and ephemerides.
-    if (readYumaAlmanac(track_.startWeek, settings_.Almanac_File.c_str(), &almanac_) == 0) {
+    if (readYumaAlmanac(track_.startWeek, settings_.Almanac_File.c_str(), &almanac_,
+                        settings_.fileNames)
+        == 0) {
         throw PelmorException(5, "Almanac_File");
     }
     if (files_.ephemerisIn) {

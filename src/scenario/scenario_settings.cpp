@@ -202,7 +202,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
     ScenarioSettings st;
     st.Version = DEFAULT_VERSION;
     requireRegularInput(name);
-    std::ifstream in(name, std::ios::in | std::ios::binary);
+    std::ifstream in(pathOfName(name, NameEncoding::ANSI), std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         throw PelmorException(8, "Error attempting to open file.");
     }
@@ -211,10 +211,15 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string key;
     std::string value;
     long lineNumber = 0;
+    bool marked = false;
+    bool utf8 = true;
     while (readInputLine(in, line, name)) {
         if (++lineNumber == 1) {
+            const std::size_t size = line.size();
             skipUtf8Bom(line);
+            marked = line.size() != size;
         }
+        utf8 = utf8 && isValidUtf8(line);
         // A NUL byte cuts a name or number short wherever the text reaches C: not a text file.
         if (line.find('\0') != std::string::npos) {
             throw PelmorException(
@@ -249,6 +254,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
         }
         applySetting(st, lla, key, value);
     }
+    st.fileNames = marked || utf8 ? NameEncoding::UTF8 : NameEncoding::ANSI;
     st.lla[0] = lla[0];
     st.lla[1] = lla[1];
     st.lla[2] = lla[2];

@@ -3,6 +3,8 @@
 #ifndef PELMOR_SCENARIO_SCENARIO_SETTINGS_H
 #define PELMOR_SCENARIO_SCENARIO_SETTINGS_H
 
+#include "platform/file_names.h"
+
 #include <string>
 
 namespace pelmor {
@@ -33,17 +35,21 @@ struct ScenarioSettings
     std::string Almanac_File;      ///< YUMA almanac (required)
     std::string scenariotitle;
     std::string Version;
+    /// How the six file names spell their files: UTF8 when the settings file has a UTF-8
+    /// byte-order mark or is all valid UTF-8, else ANSI (which matters on Windows only).
+    NameEncoding fileNames = NameEncoding::ANSI;
 };
 
 /// Reads a settings file. Blank lines, comments and lines that name no key are skipped; a line
 /// with an empty value is skipped; a key given twice takes its later value. A key that is not
 /// one of the 25 is ignored with one line on standard error naming the file, the line and the
 /// key. A UTF-8 byte-order mark at the start of the file is skipped; a carriage return at the end
-/// of a line belongs to the line end. Numbers are read by the rules of settings_checks.h. Throws
-/// PelmorException 8: "Error attempting to open file." when it cannot be opened; "Could not
-/// read <name>" when it is not a regular file or a read fails; a text naming the line for a NUL
-/// byte, and for a line that begins with one of the 25 keys (blanks, Unicode spaces and
-/// byte-order marks before it aside) but is not "key = value" (a colon or no separator, a
+/// of a line belongs to the line end. The mark, like a file of valid UTF-8 only, makes the file
+/// names UTF-8 (fileNames); name itself is in the ANSI code page. Numbers are read by the rules of
+/// settings_checks.h. Throws PelmorException 8: "Error attempting to open file." when it cannot be
+/// opened; "Could not read <name>" when it is not a regular file or a read fails; a text naming the
+/// line for a NUL byte, and for a line that begins with one of the 25 keys (blanks, Unicode spaces
+/// and byte-order marks before it aside) but is not "key = value" (a colon or no separator, a
 /// no-break space or a mark glued to the key); and one naming key and value for a number that
 /// does not follow its rule.
 ScenarioSettings readSettingsFile(const std::string& name);

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/yuma_reader.h"
 
+#include "platform/c_numbers.h"
 #include "scenario/field_ranges.h"
 #include "scenario/field_scan.h"
 #include "scenario/input_checks.h"
 #include "scenario/input_lines.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -67,8 +67,9 @@ std::string letters(const std::string& s)
 {
     std::string out;
     for (char c : s) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = toLowerC(c);
+        if (isDigitC(c) || (lower >= 'a' && lower <= 'z')) {
+            out += lower;
         }
     }
     return out;
@@ -269,11 +270,14 @@ AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
 
 }  // namespace
 
-int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store)
+int readYumaAlmanac(int referenceWeek,
+                    const char* fileName,
+                    AlmanacStore* store,
+                    NameEncoding encoding)
 {
     const std::string name = fileName;
-    requireRegularInput(name);
-    std::ifstream in(name, std::ios::in | std::ios::binary);
+    requireRegularInput(name, encoding);
+    std::ifstream in(pathOfName(name, encoding), std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         return 0;
     }

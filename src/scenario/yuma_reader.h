@@ -4,6 +4,7 @@
 #define PELMOR_SCENARIO_YUMA_READER_H
 
 #include "navdata/almanac_store.h"
+#include "platform/file_names.h"
 
 namespace pelmor {
 
@@ -33,7 +34,11 @@ namespace pelmor {
 /// a line outside an entry, an entry's line before the first opener, or a line holding a NUL
 /// byte; PelmorException(8, "Could not read <fileName>") when the path is not a regular file or
 /// a read fails. Entries stored before a failure stay in the store.
-int readYumaAlmanac(int referenceWeek, const char* fileName, AlmanacStore* store);
+/// encoding: how fileName spells the file (platform/file_names.h).
+int readYumaAlmanac(int referenceWeek,
+                    const char* fileName,
+                    AlmanacStore* store,
+                    NameEncoding encoding = NameEncoding::ANSI);
 
 }  // namespace pelmor
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "time/record_def.h"
 
-#include <cstdio>
+#include "platform/c_numbers.h"
 
 namespace pelmor {
 
@@ -256,7 +256,7 @@ bool RecordDef::writeXml(std::string& out) const
         writeLine(element("Description", *description_), d, xml);
     }
     char version[64];
-    std::snprintf(version, sizeof version, "%.2f", static_cast<double>(version_));
+    snprintfC(version, sizeof version, "%.2f", static_cast<double>(version_));
     writeLine(element("Version", std::string(version)), d, xml);
     writeLine("<Fields>", d, xml);
     d = 2;

@@ -3,11 +3,11 @@
 #include "time/utc_date_time.h"
 
 #include "navmath/calendar.h"
+#include "platform/c_numbers.h"
 #include "time/leap_seconds.h"
 #include "time/numeric_cast.h"
 
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 namespace pelmor {
@@ -137,11 +137,36 @@ bool UtcDateTime::operator<(const UtcDateTime& o) const
 bool UtcDateTime::parse(const char* text)
 {
     clear();
-    if (text != nullptr) {
-        // Fields not matched keep their cleared values.
-        const int matched = std::sscanf(text, "%hu/%hu/%hu %hu:%hu:%lf", &month_, &day_, &year_,
-                                        &hour_, &minute_, &second_);
-        (void)matched;
+    if (text == nullptr) {
+        return isValid();
+    }
+    // As sscanf(text, "%hu/%hu/%hu %hu:%hu:%lf") reads in the "C" locale: the fields up to the
+    // first that does not match are set, the others keep their cleared values.
+    std::uint16_t* const whole[5] = {&month_, &day_, &year_, &hour_, &minute_};
+    const char after[5] = {'/', '/', ' ', ':', ':'};
+    const char* p = text;
+    for (int i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        const long long v = strtollC(p, &end);  // %hu reads as strtoul, kept in 16 bits
+        if (end == p) {
+            return isValid();
+        }
+        *whole[i] = static_cast<std::uint16_t>(v);
+        p = end;
+        if (after[i] == ' ') {
+            while (isSpaceC(*p)) {
+                ++p;
+            }
+        } else if (*p == after[i]) {
+            ++p;
+        } else {
+            return isValid();
+        }
+    }
+    char* end = nullptr;
+    const double second = strtodC(p, &end);
+    if (end != p) {
+        second_ = second;
     }
     return isValid();
 }

@@ -3,6 +3,7 @@
 #include "time/utc_time.h"
 
 #include "navmath/calendar.h"
+#include "platform/c_numbers.h"
 #include "platform/directories.h"
 #include "time/leap_seconds.h"
 #include "time/numeric_cast.h"
@@ -349,7 +350,7 @@ int parseDateText(const std::string& text, CalendarTime* out)
         if ((c >= '0' && c <= '9') || c == '.') {
             token += c;
         } else if (!token.empty()) {
-            values[count++] = std::atof(token.c_str());
+            values[count++] = strtodC(token.c_str(), nullptr);
             token.clear();
         }
     }
@@ -372,8 +373,8 @@ std::string gpsToUtcDateText(std::uint16_t week, std::int32_t secondsOfWeek)
     const CalendarTime* d = utc.getCalendarTime();
     const char* month = d->wMonth >= 1 && d->wMonth <= 12 ? MONTHS[d->wMonth - 1] : "???";
     char text[64];
-    std::snprintf(text, sizeof text, "%02d-%s-%04d %02d:%02d:%02d", d->wDay, month, d->wYear,
-                  d->wHour, d->wMinute, d->wSecond);
+    snprintfC(text, sizeof text, "%02d-%s-%04d %02d:%02d:%02d", d->wDay, month, d->wYear, d->wHour,
+              d->wMinute, d->wSecond);
     return text;
 }
 

@@ -4,10 +4,10 @@
 
 #include "navdata/week_time.h"
 #include "navmath/calendar.h"
+#include "platform/c_numbers.h"
 #include "troposphere/unb4.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace pelmor {
@@ -58,14 +58,7 @@ std::string formatElevationWarning(double elevationDeg)
     static const char* const FORMAT =
         "Warning: %f (degree) < tropospheric WAAS model minimum applicable elevation of 5 "
         "degrees";
-    const int length = std::snprintf(nullptr, 0, FORMAT, elevationDeg);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), FORMAT, elevationDeg);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    return formatC(FORMAT, elevationDeg);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Scenarios run at once on several threads of one process: each writes the files it writes alone,
-// and the failure text stays whole and is the latest failure's.
+// the failure text stays whole, and a thread reads its own failure, else the latest one.
 // SPDX-License-Identifier: MIT
 #include "pelmor.h"
 #include "support/run_folder.h"
@@ -230,6 +230,83 @@ TEST_F(ConcurrentRuns, FailureTextIsTheLatestWholeOne)
     ASSERT_EQ(pelmor_go(good.c_str()), 0);
     getZelErrorText(buf);
     EXPECT_TRUE(known(buf)) << buf;
+}
+
+// Thread A fails with code 8, then thread B with code 5: each reads its own text, also while the
+// other fails over and over; a thread without a failure of its own reads the latest one.
+TEST_F(ConcurrentRuns, EachThreadReadsItsOwnFailure)
+{
+    const std::string noAlmanacText = " Error: Pelmor requires input an almanac file";
+    const std::string noAlmanac = write("no_almanac.txt", "outputRngDataIntvlMs = 100\n");
+    const std::string badEntry = write("bad_entry.yuma",
+                                       "ID: 01\nHealth: 000\nEccentricity: x\n"
+                                       "Time of Applicability(s): 503808.0000\n");
+    const std::string badAlmanac =
+        write("bad_almanac.txt",
+              "Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = "
+              "504000\nDuration_in_sec = 2\noutputRngDataIntvlMs = 1000\n"
+              "Almanac_File = "
+                  + badEntry + "\n");
+
+    const std::string badAlmanacText = "Almanac_File";
+    char buf[256];
+    // This thread's success withdraws its failure: from here on it has none of its own.
+    const std::string good = write("good.txt",
+                                   "Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504000\n"
+                                   "Duration_in_sec = 2\noutputRngDataIntvlMs = 1000\n"
+                                   "Almanac_File = "
+                                       + DATA + "/almanac/" + YUMA_2020 + "\n");
+    ASSERT_EQ(pelmor_go(good.c_str()), 0);
+
+    // In turn: A fails, then B, then each reads.
+    std::atomic<int> step{0};
+    std::string readByA;
+    std::string readByB;
+    ::testing::internal::CaptureStdout();
+    std::thread a([&] {
+        EXPECT_EQ(pelmor_go(noAlmanac.c_str()), 8);
+        step = 1;
+        while (step.load() != 2) {
+            std::this_thread::yield();
+        }
+        char text[256];
+        getZelErrorText(text);
+        readByA = text;
+    });
+    std::thread b([&] {
+        while (step.load() != 1) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(pelmor_go(badAlmanac.c_str()), 5);
+        step = 2;
+        char text[256];
+        getZelErrorText(text);
+        readByB = text;
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(readByA, noAlmanacText);
+    EXPECT_EQ(readByB, badAlmanacText);
+    getZelErrorText(buf);
+    EXPECT_EQ(buf, badAlmanacText);  // the latest
+
+    // Both at once, over and over: every read after a thread's own failure is its own text.
+    constexpr int RUNS = 100;
+    std::atomic<int> wrong{0};
+    pelmor::test_support::runOnThreadsAtOnce(2, [&](int i) {
+        const std::string& settings = i == 0 ? noAlmanac : badAlmanac;
+        const std::string& own = i == 0 ? noAlmanacText : badAlmanacText;
+        for (int k = 0; k < RUNS; ++k) {
+            char text[256];
+            const int code = pelmor_go(settings.c_str());
+            const int n = getZelErrorText(text);
+            if (code != (i == 0 ? 8 : 5) || own != text || n != static_cast<int>(own.size())) {
+                ++wrong;
+            }
+        }
+    });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -415,6 +415,35 @@ TEST_F(SettingsFile, UnknownKeysAreReportedOnStandardError)
                        + path_ + ", line 8: unknown key \"nsec\" ignored\n");
 }
 
+// On Windows the names of a UTF-8 file opened as ANSI text: "Jürgen" named another folder.
+TEST_F(SettingsFile, FileNamesAreUtf8WhenTheFileIsMarkedOrAllUtf8)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        NameEncoding want;
+    };
+    const Case cases[] = {
+        {"ascii_only",             "Almanac_File = a.yuma\n",                       NameEncoding::UTF8},
+        {"utf8_without_mark",      "Almanac_File = J\xC3\xBCrgen/a.yuma\n",         NameEncoding::UTF8},
+        {"utf8_cjk_in_a_comment",  "! \xE6\x98\x9F\xE6\x9A\xA6\ncsvFile = m.csv\n",
+         NameEncoding::UTF8                                                                           },
+        {"latin1_byte",            "Almanac_File = J\xFCrgen/a.yuma\n",             NameEncoding::ANSI},
+        {"latin1_on_a_later_line", "csvFile = m.csv\n! caf\xE9\n",                  NameEncoding::ANSI},
+        {"overlong_slash",
+         "Almanac_File = a\xC0\xAF"
+         "b\n",                                                                     NameEncoding::ANSI},
+        {"cut_short_at_line_end",  "csvFile = m\xE6\x98\n",                         NameEncoding::ANSI},
+        {"mark_then_latin1",       bom + "Almanac_File = J\xFCrgen/a.yuma\n",       NameEncoding::UTF8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text).fileNames, c.want);
+    }
+}
+
 TEST_F(SettingsFile, UnreadableFileIsCode8NamingIt)
 {
     // A folder opened, its read failed and the run went on with default settings.

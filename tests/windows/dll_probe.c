@@ -18,14 +18,14 @@ static int passed = 0;
 static int failed = 0;
 
 /* One of two threads that fail over and over at once: each read after its own failure must be
- * one whole failure text, its own or the other thread's. */
+ * its own failure text, whole. */
 struct Failer
 {
     GoFn go;
     TextFn text;
     const char* settings;
     int code;
-    const char* texts[2];
+    const char* own;
     int wrong;
 };
 
@@ -36,7 +36,7 @@ static DWORD WINAPI failRepeatedly(LPVOID arg)
     for (int i = 0; i < 200; ++i) {
         int rc = f->go(f->settings);
         f->text(buf);
-        if (rc != f->code || (strcmp(buf, f->texts[0]) != 0 && strcmp(buf, f->texts[1]) != 0)) {
+        if (rc != f->code || strcmp(buf, f->own) != 0) {
             ++f->wrong;
         }
     }
@@ -101,8 +101,8 @@ int main(int argc, char** argv)
     if (argc >= 8) {
         /* The first two failures of the arguments, on two threads at once; their lines go to NUL. */
         struct Failer f[2] = {
-            {go, text, argv[2], atoi(argv[3]), {argv[4], argv[7]}, 0},
-            {go, text, argv[5], atoi(argv[6]), {argv[4], argv[7]}, 0},
+            {go, text, argv[2], atoi(argv[3]), argv[4], 0},
+            {go, text, argv[5], atoi(argv[6]), argv[7], 0},
         };
         HANDLE threads[2];
         int saved;
