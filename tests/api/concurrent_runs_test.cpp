@@ -238,9 +238,8 @@ TEST_F(ConcurrentRuns, EachThreadReadsItsOwnFailure)
 {
     const std::string noAlmanacText = " Error: Pelmor requires input an almanac file";
     const std::string noAlmanac = write("no_almanac.txt", "outputRngDataIntvlMs = 100\n");
-    const std::string badEntry = write("bad_entry.yuma",
-                                       "ID: 01\nHealth: 000\nEccentricity: x\n"
-                                       "Time of Applicability(s): 503808.0000\n");
+    // An almanac without an entry: code 5, "Almanac_File".
+    const std::string badEntry = write("bad_entry.yuma", "no almanac entry here\n");
     const std::string badAlmanac =
         write("bad_almanac.txt",
               "Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = "
