@@ -78,7 +78,7 @@ rm -rf "$work"; mkdir -p "$work"
 cp "$out/apps/pelmor-run.exe" "$out/tests/windows/dll_probe.exe" "$dll" "$work"/
 printf 'outputRngDataIntvlMs = 100\ncsvFile = m.csv\n' >"$work/no_almanac.txt"
 printf 'outputRngDataIntvlMs = 100\nAlmanac_File = missing.txt\n' >"$work/bad_almanac.txt"
-printf 'ID: 01\nHealth: 000\nEccentricity: x\n' >"$work/bad_entry.yuma"
+printf 'no almanac entry here\n' >"$work/bad_entry.yuma"
 printf 'Static = 1\nGPS_Week = 2086\nGPS_Start_Time_in_sec = 504000\nDuration_in_sec = 2\noutputRngDataIntvlMs = 1000\nAlmanac_File = bad_entry.yuma\n' \
     >"$work/bad_entry.txt"
 # The first two failures also run on two threads at once, each reading its own text.
