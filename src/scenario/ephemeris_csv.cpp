@@ -397,23 +397,22 @@ void writeEphemerisBlock(const EphemerisStore& store, std::FILE* file)
         char omega0[CELL_ROOM];
         char i0[CELL_ROOM];
         char omega[CELL_ROOM];
-        fprintfC(
-            file,
-            "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
-            "%s,%.12g,%d,%d,%d,%s,%s,%s,%s,%f,%s,%.12g,%.12g\n",
-            static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA), health,
-            static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1, SF1_RESERVED2,
-            SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
-            static_cast<int>(r->toc), static_cast<double>(r->af2), static_cast<double>(r->af1),
-            static_cast<double>(r->af0), static_cast<double>(r->Crs),
-            floatCell(deltaN, r->DeltaN / SEMICIRCLE_PI, r->DeltaN, SEMICIRCLE_PI),
-            wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
-            floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
-            static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
-            angleCell(omega0, r->Omega0 / SEMICIRCLE_PI), floatCell(cis, r->Cis, r->Cis, 1.0),
-            angleCell(i0, r->i0 / SEMICIRCLE_PI), static_cast<double>(r->Crc),
-            angleCell(omega, r->omega / SEMICIRCLE_PI), r->OmegaDot / SEMICIRCLE_PI,
-            r->IDOT / SEMICIRCLE_PI);
+        fprintfC(file,
+                 "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%d,%.12g,%.12g,%.12g,%f,%s,%.12g,%s,%.12g,"
+                 "%s,%.12g,%d,%d,%d,%s,%s,%s,%s,%f,%s,%.12g,%.12g\n",
+                 static_cast<int>(r->header.prn), health, r->flags & 1, static_cast<int>(r->URA),
+                 health, static_cast<int>(r->IODC), (r->flags >> 1) & 1, SF1_RESERVED1,
+                 SF1_RESERVED2, SF1_RESERVED3, SF1_RESERVED4, floatCell(tgd, r->Tgd, r->Tgd, 1.0),
+                 static_cast<int>(r->toc), static_cast<double>(r->af2), static_cast<double>(r->af1),
+                 static_cast<double>(r->af0), static_cast<double>(r->Crs),
+                 floatCell(deltaN, r->DeltaN / SEMICIRCLE_PI, r->DeltaN, SEMICIRCLE_PI),
+                 wrappedMeanAnomaly(r->M0), floatCell(cuc, r->Cuc, r->Cuc, 1.0), r->e,
+                 floatCell(cus, r->Cus, r->Cus, 1.0), r->sqrtA, static_cast<int>(r->toe),
+                 static_cast<int>(r->fitFlag), AODO, floatCell(cic, r->Cic, r->Cic, 1.0),
+                 angleCell(omega0, r->Omega0 / SEMICIRCLE_PI), floatCell(cis, r->Cis, r->Cis, 1.0),
+                 angleCell(i0, r->i0 / SEMICIRCLE_PI), static_cast<double>(r->Crc),
+                 angleCell(omega, r->omega / SEMICIRCLE_PI), r->OmegaDot / SEMICIRCLE_PI,
+                 r->IDOT / SEMICIRCLE_PI);
     }
 }
 
