@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/run_files.h"
 
+#include "platform/file_replace.h"
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -52,8 +54,9 @@ bool sameFile(const std::string& a, const std::string& b)
     return pa == pb;
 }
 
-// Opening an output for writing truncates it: refuse an output that is the settings file, an
-// input or another output before anything is opened for writing.
+// Writing an output replaces what its file held: refuse an output that is the settings file, an
+// input or another output before anything is written. A character device (/dev/null) holds
+// nothing to lose, so several outputs may name one.
 void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFile)
 {
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
@@ -68,7 +71,8 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
     };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string& out = *outputs[i].second;
-        if (out.empty()) {
+        std::error_code ec;
+        if (out.empty() || fs::is_character_file(out, ec)) {
             continue;
         }
         if (!settingsFile.empty() && sameFile(out, settingsFile)) {
@@ -118,39 +122,101 @@ void reportEphemerisOutput()
     std::fflush(stderr);
 }
 
-// Opening an output for writing truncates it or creates it, which must wait until the inputs are
-// read. Until then a regular file, or a name that does not exist yet, is only tried without
-// changing anything: an existing file is opened to append and closed (nothing written), a new
-// one is created and removed again; pending is set and openRunOutputs opens it. Anything else (a
-// device, a FIFO) has no content to lose and is opened for writing at once: a FIFO's reader
-// would take the end of a trial for the end of the data. False when the name cannot be opened.
-bool prepareOutput(const std::string& name, FilePtr& file, bool& pending)
+// The folder part of a path with its last separator ("" for a bare name), and the rest.
+std::size_t baseNameStart(const std::string& path)
+{
+#if defined(_WIN32)
+    const std::size_t slash = path.find_last_of("/\\:");
+#else
+    const std::size_t slash = path.find_last_of('/');
+#endif
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t start = baseNameStart(path);
+    return start == 0 ? std::string(".") : path.substr(0, start);
+}
+
+// A new file's name keeps enough of its output's to say whose it is, within a file-name limit.
+constexpr std::size_t NEW_FILE_NAME_KEPT = 200;
+
+// An output that is a regular file, or a name that does not exist yet, must not change before
+// the inputs are read: here it is only checked (nothing is created or opened for writing) and
+// left pending for openRunOutputs, with the way it will be written. Replacing a file would break
+// its hard links and give it the run's owner, so a file with more than one link, or of an owner
+// the run cannot give it, is written in place as before. Anything else (a device, a FIFO) has no
+// content to lose and is opened for writing at once: a FIFO's reader would take the end of a
+// trial for the end of the data. False when the output cannot be written.
+bool prepareOutput(const std::string& name, FilePtr& file, OutputPlan& plan)
 {
     if (name.find('\0') != std::string::npos) {
         return false;
     }
     std::error_code ec;
     const fs::file_status st = fs::status(name, ec);
-    const bool isNew = st.type() == fs::file_type::not_found;
-    if (!isNew && !ec && !fs::is_regular_file(st)) {
+    const bool exists = st.type() != fs::file_type::not_found;
+    if (exists && !ec && !fs::is_regular_file(st)) {
         file = openFile(name, "w");
         return static_cast<bool>(file);
     }
-    FilePtr trial = openFile(name, "a");
-    if (!trial) {
+    // Through a symbolic link the link stays and its target is replaced.
+    plan.target = name;
+    if (fs::is_symlink(fs::symlink_status(name, ec))) {
+        // The last hop's status reports its target as missing: not an error here.
+        plan.target = followLinks(name, ec).string();
+    }
+    if (baseNameStart(plan.target) == plan.target.size()) {
         return false;
     }
-    trial.reset();
-    if (isNew) {
-        // Through a link to a file not yet written, the trial created the link's target.
-        std::error_code removeEc;
-        const fs::path created = followLinks(name, removeEc);
-        if (!removeEc) {
-            fs::remove(created, removeEc);
+    if (exists) {
+        if (!isWritableFile(plan.target)) {
+            return false;
         }
+        const std::uintmax_t links = fs::hard_link_count(plan.target, ec);
+        plan.inPlace = (!ec && links > 1) || !canKeepOwner(plan.target);
     }
-    pending = true;
+    if (!plan.inPlace && !isWritableFolder(folderOf(plan.target))) {
+        return false;
+    }
+    plan.pending = true;
     return true;
+}
+
+// Opens a pending output: its new file, or the file itself when it is written in place.
+FilePtr openPlannedOutput(OutputPlan& plan)
+{
+    plan.pending = false;
+    if (plan.inPlace) {
+        return openFile(plan.target, "w");
+    }
+    const std::size_t start = baseNameStart(plan.target);
+    const std::string prefix =
+        plan.target.substr(0, start) + "." + plan.target.substr(start, NEW_FILE_NAME_KEPT) + ".";
+    FilePtr file(createUniqueFile(prefix, plan.newFile));
+    if (!file) {
+        return file;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(plan.target, ec) && !copyOwnerAndMode(file.get(), plan.target)) {
+        file.reset();
+        removeFile(plan.newFile);
+        plan.newFile.clear();
+    }
+    return file;
+}
+
+// Gives a finished new file its output's name.
+void commitOutput(OutputPlan& plan, const std::string& name)
+{
+    if (plan.newFile.empty()) {
+        return;
+    }
+    if (!replaceFile(plan.newFile, plan.target)) {
+        throw PelmorException(8, "Error writing file " + name);
+    }
+    plan.newFile.clear();
 }
 
 // Flush and close one output; a failed flush or close or an error flag means data was lost.
@@ -176,6 +242,20 @@ void checkOutput(const FilePtr& f, const std::string& name)
 
 }  // namespace
 
+OutputPlan::~OutputPlan()
+{
+    if (!newFile.empty()) {
+        removeFile(newFile);
+    }
+}
+
+RunFiles::~RunFiles()
+{
+    ephemerisOut.reset();
+    agpsOut.reset();
+    measurementOut.reset();
+}
+
 void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string& settingsFile)
 {
     if (s.Almanac_File.empty()) {
@@ -189,7 +269,7 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     checkDistinctFiles(s, settingsFile);
     checkRegularInputs(s);
     if (!s.ephcsvFile.empty()) {
-        if (!prepareOutput(s.ephcsvFile, files.ephemerisOut, files.ephemerisOutPending)) {
+        if (!prepareOutput(s.ephcsvFile, files.ephemerisOut, files.ephemerisPlan)) {
             reportEphemerisOutput();
         }
     }
@@ -200,12 +280,12 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
         }
     }
     if (!s.AGPSFile.empty()) {
-        if (!prepareOutput(s.AGPSFile, files.agpsOut, files.agpsOutPending)) {
+        if (!prepareOutput(s.AGPSFile, files.agpsOut, files.agpsPlan)) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (!s.csvFile.empty()) {
-        if (!prepareOutput(s.csvFile, files.measurementOut, files.measurementOutPending)) {
+        if (!prepareOutput(s.csvFile, files.measurementOut, files.measurementPlan)) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
@@ -217,25 +297,22 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     }
 }
 
-void openRunOutputs(const ScenarioSettings& s, RunFiles& files)
+void openRunOutputs(const ScenarioSettings&, RunFiles& files)
 {
-    if (files.ephemerisOutPending) {
-        files.ephemerisOutPending = false;
-        files.ephemerisOut = openFile(s.ephcsvFile, "w");
+    if (files.ephemerisPlan.pending) {
+        files.ephemerisOut = openPlannedOutput(files.ephemerisPlan);
         if (!files.ephemerisOut) {
             reportEphemerisOutput();
         }
     }
-    if (files.agpsOutPending) {
-        files.agpsOutPending = false;
-        files.agpsOut = openFile(s.AGPSFile, "w");
+    if (files.agpsPlan.pending) {
+        files.agpsOut = openPlannedOutput(files.agpsPlan);
         if (!files.agpsOut) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
-    if (files.measurementOutPending) {
-        files.measurementOutPending = false;
-        files.measurementOut = openFile(s.csvFile, "w");
+    if (files.measurementPlan.pending) {
+        files.measurementOut = openPlannedOutput(files.measurementPlan);
         if (!files.measurementOut) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
@@ -257,6 +334,10 @@ void closeRunFiles(const ScenarioSettings& s, RunFiles& files)
     files.trajectory.reset();
     files.almanac.reset();
     files.ephemerisIn.reset();
+    // Only once every output is complete: a failure above leaves all earlier files.
+    commitOutput(files.measurementPlan, s.csvFile);
+    commitOutput(files.agpsPlan, s.AGPSFile);
+    commitOutput(files.ephemerisPlan, s.ephcsvFile);
 }
 
 }  // namespace pelmor
