@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,6 +183,11 @@ TEST_F(FailurePaths, FullDiskEndsTheRunEarly)
                + "Duration_in_sec = 3600\noutputRngDataIntvlMs = 1\n" + outputs("/dev/full", fifo),
            &text),
         8);
+    // Had the run failed before it opened the FIFO, the reader would wait for ever.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+    }
     reader.join();
     EXPECT_EQ(text, "Error writing file /dev/full");
     EXPECT_GT(agpsBytes, 0u);
