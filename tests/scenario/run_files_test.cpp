@@ -393,6 +393,36 @@ TEST_F(ReplacedOutputs, ExistingOutputKeepsItsPermissionsAndOwner)
     }
 }
 
+TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
+{
+    // Replaced, it would become the run's file; written at its place it stays its owner's.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    write("m.csv", "earlier\n");
+    ASSERT_EQ(::chmod(path("m.csv").c_str(), 0666), 0);
+    struct stat before = {};
+    ASSERT_EQ(::stat(path("m.csv").c_str(), &before), 0);
+    const pid_t pid = startRun(write("s.txt", staticRun(3) + "csvFile = " + path("m.csv")
+                                                  + "\nAGPSFile = " + path("a.csv") + "\n"),
+                               [] {
+                                   constexpr unsigned NOBODY = 65534;
+                                   if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
+                                       ::_exit(98);
+                                   }
+                               });
+    EXPECT_EQ(waitFor(pid), 0);
+    struct stat m = {};
+    struct stat a = {};
+    ASSERT_EQ(::stat(path("m.csv").c_str(), &m), 0);
+    ASSERT_EQ(::stat(path("a.csv").c_str(), &a), 0);
+    EXPECT_EQ(m.st_ino, before.st_ino);
+    EXPECT_EQ(m.st_uid, before.st_uid);
+    EXPECT_GT(m.st_size, 1000);
+    EXPECT_EQ(a.st_uid, 65534u);  // a new output is the run's
+}
+
 TEST_F(ReplacedOutputs, LinkedOutputs)
 {
     // Through a symbolic link the link stays and its target is replaced, in the target's folder;
