@@ -299,7 +299,11 @@ TEST_F(ReplacedOutputs, KilledRunLeavesOnlyItsHiddenNewFiles)
     const std::string day = write("s.txt", staticRun(86400) + outputs());
     for (const int sig : {SIGINT, SIGTERM, SIGKILL}) {
         SCOPED_TRACE(sig);
-        const pid_t pid = startRun(day);
+        // As a terminal delivers them: a test started in the background ignores SIGINT.
+        const pid_t pid = startRun(day, [] {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+        });
         // Until the run is writing rows: its new measurement file has grown past 100 kB.
         bool writing = false;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
