@@ -122,7 +122,7 @@ void reportEphemerisOutput()
     std::fflush(stderr);
 }
 
-// The folder part of a path with its last separator ("" for a bare name), and the rest.
+// Where the last part of a path starts: after its last separator, 0 for a bare name.
 std::size_t baseNameStart(const std::string& path)
 {
 #if defined(_WIN32)
@@ -143,12 +143,12 @@ std::string folderOf(const std::string& path)
 constexpr std::size_t NEW_FILE_NAME_KEPT = 200;
 
 // An output that is a regular file, or a name that does not exist yet, must not change before
-// the inputs are read: here it is only checked (nothing is created or opened for writing) and
+// the inputs are read: here it is only checked (nothing is created, truncated or written) and
 // left pending for openRunOutputs, with the way it will be written. Replacing a file would break
 // its hard links and give it the run's owner, so a file with more than one link, or of an owner
 // the run cannot give it, is written in place as before. Anything else (a device, a FIFO) has no
-// content to lose and is opened for writing at once: a FIFO's reader would take the end of a
-// trial for the end of the data. False when the output cannot be written.
+// content to lose and is opened for writing at once: opened only to check it, a FIFO would give
+// its reader an end of the data. False when the output cannot be written.
 bool prepareOutput(const std::string& name, FilePtr& file, OutputPlan& plan)
 {
     if (name.find('\0') != std::string::npos) {
