@@ -397,6 +397,9 @@ TEST_F(ReplacedOutputs, ExistingOutputKeepsItsPermissionsAndOwner)
     }
 }
 
+// The folder the other user's run works in; set before the fork, read in the child.
+std::string otherUserFolder;
+
 TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
 {
     // Replaced, it would become the run's file; written at its place it stays its owner's.
@@ -404,19 +407,29 @@ TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
         GTEST_SKIP() << "needs root to run as another user";
     }
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    fs::copy_file(ALMANAC_2086, path("almanac.txt"));  // the source tree may be closed to others
     write("m.csv", "earlier\n");
     ASSERT_EQ(::chmod(path("m.csv").c_str(), 0666), 0);
     struct stat before = {};
     ASSERT_EQ(::stat(path("m.csv").c_str(), &before), 0);
-    const pid_t pid = startRun(write("s.txt", staticRun(3) + "csvFile = " + path("m.csv")
-                                                  + "\nAGPSFile = " + path("a.csv") + "\n"),
-                               [] {
-                                   constexpr unsigned NOBODY = 65534;
-                                   if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-                                       ::_exit(98);
-                                   }
-                               });
-    EXPECT_EQ(waitFor(pid), 0);
+    std::string settings = staticRun(3);
+    settings.replace(settings.find(ALMANAC_2086), ALMANAC_2086.size(), path("almanac.txt"));
+    settings += "csvFile = " + path("m.csv") + "\nAGPSFile = " + path("a.csv") + "\n";
+    otherUserFolder = dir_.string();
+    const pid_t pid = startRun(write("s.txt", settings), [] {
+        constexpr unsigned NOBODY = 65534;
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
+            ::_exit(98);
+        }
+        if (::access(otherUserFolder.c_str(), W_OK | X_OK) != 0) {
+            ::_exit(97);
+        }
+    });
+    const int code = waitFor(pid);
+    if (code == 97) {
+        GTEST_SKIP() << "the test folder " << dir_ << " cannot be reached by another user";
+    }
+    EXPECT_EQ(code, 0);
     struct stat m = {};
     struct stat a = {};
     ASSERT_EQ(::stat(path("m.csv").c_str(), &m), 0);
