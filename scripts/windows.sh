@@ -167,6 +167,47 @@ if ls "$names" | grep -q 'Ã'; then
 fi
 echo "UTF-8 names open as named"
 
+# Outputs through the same rule as on Linux: a refused run keeps the earlier outputs byte for
+# byte, a run replaces them whole (a replacing move onto existing files), and neither leaves a new
+# file behind.
+cp tests/data/almanac/yuma_wk2086_toa503808_2020-01-03.txt "$work/almanac.txt"
+receiver='Static = 1
+Latitude_in_deg = 37.4275
+Longitude_in_deg = -122.1697
+Altitude_in_m = 30
+GPS_Week = 2086
+GPS_Start_Time_in_sec = 504000
+outputRngDataIntvlMs = 100
+Almanac_File = almanac.txt
+csvFile = m.csv
+AGPSFile = a.csv
+ephcsvFile = e.csv'
+printf '%s\nDuration_in_sec = 3\n' "$receiver" >"$work/short.txt"
+printf '%s\nDuration_in_sec = 5\n' "$receiver" >"$work/longer.txt"
+printf '%s\nDuration_in_sec = 5\nEphemeris_File = empty.csv\n' "$receiver" >"$work/refused.txt"
+: >"$work/empty.csv"
+no_new_files() {
+    if ls -A "$work" | grep -q '^\.[mae]\.csv\.'; then
+        echo "wine run left new files: $(ls -A "$work" | grep '^\.')"; exit 1
+    fi
+}
+mkdir -p "$work/earlier"
+(cd "$work" && timeout 120 wine pelmor-run.exe short.txt </dev/null >/dev/null)
+cp "$work"/[mae].csv "$work/earlier/"
+rc=0
+(cd "$work" && timeout 120 wine pelmor-run.exe refused.txt </dev/null >/dev/null 2>&1) || rc=$?
+[ "$rc" = 5 ] || { echo "refused wine run ended $rc, not 5"; exit 1; }
+for f in m a e; do
+    cmp -s "$work/$f.csv" "$work/earlier/$f.csv" || { echo "refused wine run changed $f.csv"; exit 1; }
+done
+no_new_files
+(cd "$work" && timeout 120 wine pelmor-run.exe longer.txt </dev/null >/dev/null)
+for f in m a e; do
+    if cmp -s "$work/$f.csv" "$work/earlier/$f.csv"; then echo "wine run did not replace $f.csv"; exit 1; fi
+done
+no_new_files
+echo "wine outputs replaced whole, kept on a refusal"
+
 # The bundled example: same files as the Linux build of the same tree gives.
 linux_host=$top/build/apps/pelmor-run
 cmake -S . -B build >/dev/null

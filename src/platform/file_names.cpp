@@ -50,16 +50,22 @@ std::FILE* openFile(const std::string& name, const char* mode, NameEncoding enco
     if (name.empty() || name.find('\0') != std::string::npos) {
         return nullptr;
     }
+    return openPath(pathOfName(name, encoding), mode);
+}
+
+std::FILE* openPath(const std::filesystem::path& path, const char* mode)
+{
+    if (path.empty()) {
+        return nullptr;
+    }
 #if defined(_WIN32)
-    const std::wstring wide = pathOfName(name, encoding).native();
     std::wstring wideMode;
     for (const char* m = mode; *m != '\0'; ++m) {
         wideMode += static_cast<wchar_t>(static_cast<unsigned char>(*m));
     }
-    return wide.empty() ? nullptr : _wfopen(wide.c_str(), wideMode.c_str());
+    return _wfopen(path.c_str(), wideMode.c_str());
 #else
-    (void)encoding;
-    return std::fopen(name.c_str(), mode);
+    return std::fopen(path.c_str(), mode);
 #endif
 }
 

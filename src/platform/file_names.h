@@ -25,6 +25,10 @@ std::filesystem::path pathOfName(const std::string& name, NameEncoding encoding)
 /// a name with a NUL byte, which would open a shorter name.
 std::FILE* openFile(const std::string& name, const char* mode, NameEncoding encoding);
 
+/// std::fopen of a path made by pathOfName (_wfopen on Windows); null when it does not open or
+/// the path is empty.
+std::FILE* openPath(const std::filesystem::path& path, const char* mode);
+
 /// Whether text is valid UTF-8: no stray or missing continuation bytes, overlong forms,
 /// surrogates or code points above U+10FFFF.
 bool isValidUtf8(const std::string& text);

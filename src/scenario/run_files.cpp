@@ -3,9 +3,11 @@
 #include "scenario/run_files.h"
 
 #include "platform/file_names.h"
+#include "platform/file_replace.h"
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -54,8 +56,9 @@ bool sameFile(const fs::path& a, const fs::path& b)
     return sameFileName(pa, pb);
 }
 
-// Opening an output for writing truncates it: refuse an output that is the settings file, an
-// input or another output before anything is opened for writing.
+// Writing an output replaces what its file held: refuse an output that is the settings file, an
+// input or another output before anything is written. A character device (/dev/null) holds
+// nothing to lose, so several outputs may name one.
 void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFile)
 {
     const auto named = [&s](const std::string& name) {
@@ -73,7 +76,8 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
     };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string& out = *outputs[i].second;
-        if (out.empty()) {
+        std::error_code ec;
+        if (out.empty() || fs::is_character_file(named(out), ec)) {
             continue;
         }
         if (!settingsFile.empty()
@@ -121,13 +125,23 @@ void reportEphemerisOutput()
     std::fflush(stderr);
 }
 
-// Opening an output for writing truncates it or creates it, which must wait until the inputs are
-// read. Until then a regular file, or a name that does not exist yet, is only tried without
-// changing anything: an existing file is opened to append and closed (nothing written), a new
-// one is created and removed again; pending is set and openRunOutputs opens it. Anything else (a
-// device, a FIFO) has no content to lose and is opened for writing at once: a FIFO's reader
-// would take the end of a trial for the end of the data. False when the name cannot be opened.
-bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file, bool& pending)
+// The folder a new file beside path goes in: "." for a bare name.
+fs::path folderOf(const fs::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// A new file's name keeps enough of its output's to say whose it is, within a file-name limit.
+constexpr std::size_t NEW_FILE_NAME_KEPT = 200;
+
+// An output that is a regular file, or a name that does not exist yet, must not change before
+// the inputs are read: here it is only checked (nothing is created, truncated or written) and
+// left pending for openRunOutputs, with the way it will be written. Replacing a file would break
+// its hard links and give it the run's owner, so a file with more than one link, or of an owner
+// the run cannot give it, is written in place as before. Anything else (a device, a FIFO) has no
+// content to lose and is opened for writing at once: opened only to check it, a FIFO would give
+// its reader an end of the data. False when the output cannot be written.
+bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file, OutputPlan& plan)
 {
     if (name.find('\0') != std::string::npos) {
         return false;
@@ -135,26 +149,68 @@ bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file
     const fs::path path = pathOfName(name, encoding);
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    const bool isNew = st.type() == fs::file_type::not_found;
-    if (!isNew && !ec && !fs::is_regular_file(st)) {
+    const bool exists = st.type() != fs::file_type::not_found;
+    if (exists && !ec && !fs::is_regular_file(st)) {
         file = openOwned(name, "w", encoding);
         return static_cast<bool>(file);
     }
-    FilePtr trial = openOwned(name, "a", encoding);
-    if (!trial) {
+    // Through a symbolic link the link stays and its target is replaced.
+    plan.target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        // The last hop's status reports its target as missing: not an error here.
+        plan.target = followLinks(path, ec);
+    }
+    if (!plan.target.has_filename()) {
         return false;
     }
-    trial.reset();
-    if (isNew) {
-        // Through a link to a file not yet written, the trial created the link's target.
-        std::error_code removeEc;
-        const fs::path created = followLinks(path, removeEc);
-        if (!removeEc) {
-            fs::remove(created, removeEc);
+    if (exists) {
+        if (!isWritableFile(plan.target)) {
+            return false;
         }
+        const std::uintmax_t links = fs::hard_link_count(plan.target, ec);
+        plan.inPlace = (!ec && links > 1) || !canKeepOwner(plan.target);
     }
-    pending = true;
+    if (!plan.inPlace && !isWritableFolder(folderOf(plan.target))) {
+        return false;
+    }
+    plan.pending = true;
     return true;
+}
+
+// Opens a pending output: its new file, or the file itself when it is written in place.
+FilePtr openPlannedOutput(OutputPlan& plan)
+{
+    plan.pending = false;
+    if (plan.inPlace) {
+        return FilePtr(openPath(plan.target, "w"));
+    }
+    const fs::path::string_type base = plan.target.filename().native();
+    fs::path::string_type hidden(1, fs::path::value_type('.'));
+    hidden += base.substr(0, NEW_FILE_NAME_KEPT);
+    hidden += fs::path::value_type('.');
+    FilePtr file(createUniqueFile(plan.target.parent_path() / fs::path(hidden), plan.newFile));
+    if (!file) {
+        return file;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(plan.target, ec) && !copyOwnerAndMode(file.get(), plan.target)) {
+        file.reset();
+        removeFile(plan.newFile);
+        plan.newFile.clear();
+    }
+    return file;
+}
+
+// Gives a finished new file its output's name.
+void commitOutput(OutputPlan& plan, const std::string& name)
+{
+    if (plan.newFile.empty()) {
+        return;
+    }
+    if (!replaceFile(plan.newFile, plan.target)) {
+        throw PelmorException(8, "Error writing file " + name);
+    }
+    plan.newFile.clear();
 }
 
 // Flush and close one output; a failed flush or close or an error flag means data was lost.
@@ -180,6 +236,20 @@ void checkOutput(const FilePtr& f, const std::string& name)
 
 }  // namespace
 
+OutputPlan::~OutputPlan()
+{
+    if (!newFile.empty()) {
+        removeFile(newFile);
+    }
+}
+
+RunFiles::~RunFiles()
+{
+    ephemerisOut.reset();
+    agpsOut.reset();
+    measurementOut.reset();
+}
+
 void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string& settingsFile)
 {
     if (s.Almanac_File.empty()) {
@@ -193,8 +263,7 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     checkDistinctFiles(s, settingsFile);
     checkRegularInputs(s);
     if (!s.ephcsvFile.empty()) {
-        if (!prepareOutput(s.ephcsvFile, s.fileNames, files.ephemerisOut,
-                           files.ephemerisOutPending)) {
+        if (!prepareOutput(s.ephcsvFile, s.fileNames, files.ephemerisOut, files.ephemerisPlan)) {
             reportEphemerisOutput();
         }
     }
@@ -205,13 +274,12 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
         }
     }
     if (!s.AGPSFile.empty()) {
-        if (!prepareOutput(s.AGPSFile, s.fileNames, files.agpsOut, files.agpsOutPending)) {
+        if (!prepareOutput(s.AGPSFile, s.fileNames, files.agpsOut, files.agpsPlan)) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
     if (!s.csvFile.empty()) {
-        if (!prepareOutput(s.csvFile, s.fileNames, files.measurementOut,
-                           files.measurementOutPending)) {
+        if (!prepareOutput(s.csvFile, s.fileNames, files.measurementOut, files.measurementPlan)) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
     }
@@ -223,25 +291,22 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     }
 }
 
-void openRunOutputs(const ScenarioSettings& s, RunFiles& files)
+void openRunOutputs(const ScenarioSettings&, RunFiles& files)
 {
-    if (files.ephemerisOutPending) {
-        files.ephemerisOutPending = false;
-        files.ephemerisOut = openOwned(s.ephcsvFile, "w", s.fileNames);
+    if (files.ephemerisPlan.pending) {
+        files.ephemerisOut = openPlannedOutput(files.ephemerisPlan);
         if (!files.ephemerisOut) {
             reportEphemerisOutput();
         }
     }
-    if (files.agpsOutPending) {
-        files.agpsOutPending = false;
-        files.agpsOut = openOwned(s.AGPSFile, "w", s.fileNames);
+    if (files.agpsPlan.pending) {
+        files.agpsOut = openPlannedOutput(files.agpsPlan);
         if (!files.agpsOut) {
             throw PelmorException(8, AGPS_OPEN_FAILURE);
         }
     }
-    if (files.measurementOutPending) {
-        files.measurementOutPending = false;
-        files.measurementOut = openOwned(s.csvFile, "w", s.fileNames);
+    if (files.measurementPlan.pending) {
+        files.measurementOut = openPlannedOutput(files.measurementPlan);
         if (!files.measurementOut) {
             throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
         }
@@ -263,6 +328,10 @@ void closeRunFiles(const ScenarioSettings& s, RunFiles& files)
     files.trajectory.reset();
     files.almanac.reset();
     files.ephemerisIn.reset();
+    // Only once every output is complete: a failure above leaves all earlier files.
+    commitOutput(files.measurementPlan, s.csvFile);
+    commitOutput(files.agpsPlan, s.AGPSFile);
+    commitOutput(files.ephemerisPlan, s.ephcsvFile);
 }
 
 }  // namespace pelmor

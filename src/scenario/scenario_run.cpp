@@ -302,8 +302,8 @@ void ScenarioRun::setUp()
     }
     registerNavigationData();
     // Every input is read and judged above (the track and its date, the almanac, the ephemeris
-    // file): only now are the outputs opened, which truncates them, so a run refused for its
-    // inputs leaves earlier results as they were.
+    // file): only now are the outputs' new files made, so a run refused for its inputs creates
+    // nothing.
     openRunOutputs(settings_, files_);
     writeHeaders();
     checkRunOutputs(settings_, files_);
@@ -502,8 +502,10 @@ void ScenarioRun::runEpochs()
 void runScenario(std::string settingsFile)
 {
     // Set-up order: the settings are read and checked; the named files are checked in the fixed
-    // order of openRunFiles (inputs opened, outputs only tried); the track, the almanac and the
-    // ephemeris file are read (setUp); then the outputs are opened and their headers written.
+    // order of openRunFiles (inputs opened, outputs only checked); the track, the almanac and the
+    // ephemeris file are read (setUp); then the outputs' new files are made and their headers
+    // written. They take the outputs' names when the run has succeeded (closeRunFiles); on any
+    // failure the RunFiles owner removes them.
     const ScenarioSettings settings = readSettingsFile(settingsFile);
     checkScenarioSettings(settings);
     RunFiles files;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -168,14 +171,28 @@ TEST_F(FailurePaths, EachFailureCodeNamesItsCauseAndLeavesNoFileOpen)
 TEST_F(FailurePaths, FullDiskEndsTheRunEarly)
 {
     // An hour of 1-ms rows would take long to compute; the failed write is seen at the first
-    // epoch after the buffer is flushed.
+    // epoch after the buffer is flushed. The AGPS rows go to a FIFO, which is written at its
+    // place, so what came before the end can be counted; the ephemeris output's new file is gone.
+    const std::string fifo = path("a.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::size_t agpsBytes = 0;
+    std::thread reader([&] { agpsBytes = readAll(fifo).size(); });
     std::string text;
-    EXPECT_EQ(go(STATIC_RUN + "Almanac_File = " + ALMANAC_2086 + "\n"
-                     + "Duration_in_sec = 3600\noutputRngDataIntvlMs = 1\n" + outputs("/dev/full"),
-                 &text),
-              8);
+    EXPECT_EQ(
+        go(STATIC_RUN + "Almanac_File = " + ALMANAC_2086 + "\n"
+               + "Duration_in_sec = 3600\noutputRngDataIntvlMs = 1\n" + outputs("/dev/full", fifo),
+           &text),
+        8);
+    // Had the run failed before it opened the FIFO, the reader would wait for ever.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    reader.join();
     EXPECT_EQ(text, "Error writing file /dev/full");
-    EXPECT_LT(fs::file_size(path("a.csv")), 100000u);
+    EXPECT_GT(agpsBytes, 0u);
+    EXPECT_LT(agpsBytes, 100000u);
+    EXPECT_FALSE(fs::exists(path("e.csv")));
 }
 
 class Reproducible : public RunFixture

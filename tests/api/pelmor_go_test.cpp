@@ -225,7 +225,7 @@ TEST_F(PelmorGo, OutputSharingAFileIsRefusedForEveryPair)
 TEST_F(PelmorGo, OutputsCheckedBeforeALaterFailureAreNotCreated)
 {
     // The ephemeris and AGPS outputs were opened, and so created or truncated, before the
-    // measurement output failed; now they are only tried until every check and input passed.
+    // measurement output failed; now they are only checked until every check and input passed.
     const std::string alm = touch("almanac.txt");
     const std::string settings = writeSettings(
         "outputRngDataIntvlMs = 100\nAlmanac_File = " + alm + "\nephcsvFile = " + path("e.csv")

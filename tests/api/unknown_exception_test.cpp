@@ -171,6 +171,7 @@ TEST_F(UnknownException, AllocationFailureAnywhereInARunIsCode7)
 
     const std::vector<std::string> names = {"m.csv", "a.csv", "e.csv"};
     const int descriptors = openDescriptors();
+    const std::vector<std::string> folder = pelmor::test_support::namesIn(dir_);
     for (const std::string& settings : {staticRun, trackRun}) {
         SCOPED_TRACE(settings);
         // Twice: the first run of a kind in the process also makes what the process keeps.
@@ -193,6 +194,7 @@ TEST_F(UnknownException, AllocationFailureAnywhereInARunIsCode7)
             const Outcome o = go(settings, k, &count);
             ASSERT_TRUE(failed);
             ASSERT_EQ(openDescriptors(), descriptors);
+            ASSERT_EQ(pelmor::test_support::namesIn(dir_), folder);  // its new files removed
             if (o.code == 0) {
                 ASSERT_EQ(o.text, "");
                 ASSERT_EQ(o.printed, "");

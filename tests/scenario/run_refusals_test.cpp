@@ -261,9 +261,11 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
                                  "Could not open input trajectory file"},
     };
     // clang-format on
+    const std::vector<std::string> folder = test_support::namesIn(dir_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PelmorException e = refusalOf(write("s.txt", c.settings + outputs + c.after));
+        EXPECT_EQ(test_support::namesIn(dir_), folder);  // no new file left behind
         EXPECT_EQ(e.getCode(), c.code);
         EXPECT_NE(e.getText().find(c.text), std::string::npos) << e.getText();
         for (std::size_t k = 0; k < names.size(); ++k) {
@@ -275,8 +277,8 @@ TEST_F(RunRefusals, RefusedRunLeavesEarlierOutputsAsTheyWere)
 
 TEST_F(RunRefusals, OutputThroughALinkToNoFileIsTriedWithoutATrace)
 {
-    // Trying the output creates the link's target; a refused run removes it again and keeps the
-    // link, and the next run writes through it.
+    // The trial of the output created the link's target and removed it again; now a refused run
+    // creates nothing, keeps the link, and the next run writes through it.
     fs::create_symlink(path("target.csv"), path("link.csv"));
     const std::string outputs = "csvFile = " + path("link.csv") + "\n";
     const PelmorException e = refusalOf(
@@ -284,6 +286,8 @@ TEST_F(RunRefusals, OutputThroughALinkToNoFileIsTriedWithoutATrace)
     EXPECT_EQ(e.getCode(), 5);
     EXPECT_FALSE(fs::exists(path("target.csv")));
     EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+    EXPECT_EQ(test_support::namesIn(dir_),
+              (std::vector<std::string>{"empty.csv", "link.csv", "s.txt"}));
 
     ASSERT_EQ(refusalOf(write("s.txt", STATIC_RUN + outputs)).getCode(), 0);
     EXPECT_GT(readAll(path("target.csv")).size(), 100u);
