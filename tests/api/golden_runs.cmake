@@ -1,7 +1,8 @@
 # Ordinary runs through the command-line host, each file compared with its expected copy in
-# data/golden/RUN.tar.xz by scripts/compare_csv.awk: text exactly, numbers within one unit of
-# their last printed digit (the maths library may round a last bit differently on another CPU;
-# byte equality of two runs on one machine is pinned by the determinism tests).
+# data/golden/RUN.tar.xz by scripts/compare_csv.awk: text and whole numbers exactly, numbers with
+# a point or an exponent within one unit of their last printed digit (the maths library may round
+# a last bit differently on another CPU; byte equality of two runs on one machine is pinned by the
+# determinism tests).
 #   cmake -DHOST=... -DDATA=... -DEXAMPLE=... -DWORK=... -DGOLDEN=... -DAWK=... -DCOMPARE=...
 #         [-DREFRESH=1] -P golden_runs.cmake
 # With REFRESH=1 the script writes the files of the runs as the new expected copies.
