@@ -1,7 +1,15 @@
-# Compares two CSV files field by field: text must be equal, a number may differ by one unit in
-# its last printed digit (the maths library of another CPU or platform may round a last bit
-# differently). Prints the first difference beyond that and exits 1; a file that cannot be read
-# exits 2. On success prints "N value(s) differ in their last digit" when N > 0.
+# Compares two CSV files field by field: text must be equal, a number printed with a point or an
+# exponent may differ by one unit in its last printed digit (the maths library of another CPU or
+# platform may round a last bit differently). A whole number (digits with an optional sign) in
+# either file must be equal as text: time tags, PRNs, data values, settings and the ephemeris
+# integers come from exact inputs by plain arithmetic, never through the maths library, and the
+# ephemeris reals that print without a point are its zeros, so one unit off there is a fault.
+# The one whole-number column derived from a computed real is the AGPS bit number (the floor of
+# the transmit time over 20 ms): it could move only where that time lies within a rounding of a
+# bit edge, and then the whole milliseconds and the code phase beside it jump by 19 and 1022,
+# which no last-digit rule takes, so it is held exact too. Prints the first difference beyond
+# that and exits 1; a file that cannot be read exits 2. On success prints "N value(s) differ in
+# their last digit" when N > 0.
 # usage: awk -F, -f compare_csv.awk EXPECTED ACTUAL
 function unreadable(f,    line, r)
 {
@@ -33,6 +41,7 @@ BEGIN {
     for (i = 1; i <= 2; i++)
         if (unreadable(ARGV[i])) { print "cannot read " ARGV[i]; bad = 2; exit 2 }
     number = "^[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?$"
+    whole = "^[-+]?[0-9]+$"
 }
 FILENAME == ARGV[1] { a[++n] = $0; next }
 {
@@ -46,7 +55,7 @@ FILENAME == ARGV[1] { a[++n] = $0; next }
         if ((fa[i] "") == (fb[i] "")) continue
         x = fa[i]; y = fb[i]; gsub(/ /, "", x); gsub(/ /, "", y)
         where = "line " m " field " i ": " fa[i] " vs " fb[i]
-        if (x !~ number || y !~ number) fail(where)
+        if (x !~ number || y !~ number || x ~ whole || y ~ whole) fail(where)
         # A padded number keeps its width; only the digits may change.
         if ((x != fa[i] || y != fb[i]) && length(fa[i]) != length(fb[i])) fail(where)
         u = unit(x); uy = unit(y)

@@ -1,9 +1,10 @@
 # Ordinary runs through the command-line host, each file compared with its expected copy in
-# data/golden/RUN.tar.xz by scripts/compare_csv.awk: text exactly, numbers within one unit of
-# their last printed digit (the maths library may round a last bit differently on another CPU;
-# byte equality of two runs on one machine is pinned by the determinism tests).
+# data/golden/RUN.tar.xz by scripts/compare_csv.awk: text and whole numbers exactly, numbers with
+# a point or an exponent within one unit of their last printed digit (the maths library may round
+# a last bit differently on another CPU; byte equality of two runs on one machine is pinned by the
+# determinism tests).
 #   cmake -DHOST=... -DDATA=... -DEXAMPLE=... -DWORK=... -DGOLDEN=... -DAWK=... -DCOMPARE=...
-#         [-DREFRESH=1] -P golden_runs.cmake
+#         [-DREFRESH=1 -DTAR=... -DXZ=...] -P golden_runs.cmake
 # With REFRESH=1 the script writes the files of the runs as the new expected copies.
 
 set(ALMANAC_2020 "${DATA}/almanac/yuma_wk2086_toa503808_2020-01-03.txt")
@@ -142,12 +143,19 @@ foreach(name ${RUN_NAMES})
 endforeach()
 
 if(REFRESH)
+    # GNU tar and xz, as cmake's tar stores each file's own mode and owner: with these fixed (and
+    # the time stamps, the order, single-threaded xz), an unchanged file gives an unchanged
+    # archive whoever refreshes it under whatever umask.
+    if(NOT TAR OR NOT XZ)
+        message(FATAL_ERROR "refreshing needs GNU tar and xz (TAR=${TAR}, XZ=${XZ})")
+    endif()
     foreach(name ${RUN_NAMES})
-        # Fixed time stamps, so an unchanged file gives an unchanged archive.
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cJf "${GOLDEN}/${name}.tar.xz"
-                                --format=gnutar --mtime=2020-01-01 -- ${RUN_FILES}
-                        WORKING_DIRECTORY "${WORK}/${name}" RESULT_VARIABLE rc)
-        if(NOT rc EQUAL 0)
+        execute_process(COMMAND "${TAR}" --format=gnu --blocking-factor=1 --owner=root:0
+                                --group=root:0 --mode=0644 --mtime=@1577836800 -cf - -- ${RUN_FILES}
+                        COMMAND "${XZ}" -6 -T1 --check=crc64 -c
+                        WORKING_DIRECTORY "${WORK}/${name}" OUTPUT_FILE "${GOLDEN}/${name}.tar.xz"
+                        RESULTS_VARIABLE rcs)
+        if(NOT rcs STREQUAL "0;0")
             message(FATAL_ERROR "could not write ${GOLDEN}/${name}.tar.xz")
         endif()
         message("wrote ${GOLDEN}/${name}.tar.xz")

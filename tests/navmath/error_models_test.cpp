@@ -61,6 +61,7 @@ struct KlobucharCase
     double alpha[4];
     double beta[4];
     double latDeg, lonDeg, azDeg, elDeg, tow, want, tol;
+    friend void PrintTo(const KlobucharCase& c, std::ostream* os) { *os << c.name; }  // NOLINT
 };
 
 // RTKLIB t_atmos.c utest1 and libswiftnav check_ionosphere.c.
