@@ -112,14 +112,14 @@ const EphemerisRecord* EphemerisSeries::inForce(int prn, const Tow& t) const
     return std::fabs(at - toeGpsSeconds(earliest)) < fitHalfSpan(earliest) ? &earliest : nullptr;
 }
 
-bool EphemerisSeries::fitsAt(const Tow& t) const
+bool EphemerisSeries::usableAt(const Tow& t, double ageLimit) const
 {
     const double at = t.gpsSeconds();
-    for (const std::vector<EphemerisRecord>& kept : records_) {
-        for (const EphemerisRecord& e : kept) {
-            if (std::fabs(at - toeGpsSeconds(e)) < fitHalfSpan(e)) {
-                return true;
-            }
+    for (int prn = 1; prn <= MAX_PRN; ++prn) {
+        const EphemerisRecord* e = inForce(prn, t);
+        if (e != nullptr
+            && std::fabs(at - toeGpsSeconds(*e)) < std::min(fitHalfSpan(*e), ageLimit)) {
+            return true;
         }
     }
     return false;

@@ -39,8 +39,9 @@ public:
     /// earliest, the earliest when its fit interval holds t; else (also for a PRN outside 1 to
     /// 32) null.
     const EphemerisRecord* inForce(int prn, const Tow& t) const;
-    /// Whether the fit interval of some record holds t.
-    bool fitsAt(const Tow& t) const;
+    /// Whether some PRN's record in force at t gives a state there: t lies within its fit
+    /// interval and less than ageLimit from its toe (the measurement generator's limit).
+    bool usableAt(const Tow& t, double ageLimit) const;
     /// The toes the records span, for refusal texts: "toe 504000 to 511200 of week 2086", or
     /// "toe 601200 of week 2086 to 1800 of week 2087"; empty without records.
     std::string toeSpan() const;

@@ -287,8 +287,9 @@ void ScenarioRun::setUp()
         if (fileEphemerides_.empty()) {
             throw PelmorException(5, "Ephemeris_File holds no ephemeris");
         }
-        // A file of another day or week would give rows without a satellite, and exit 0.
-        if (!fileEphemerides_.fitsAt(start)) {
+        // A file of another day or week, or whose ephemerides in force at the start are too old
+        // or too new there, would give rows without a satellite, and exit 0.
+        if (!fileEphemerides_.usableAt(start, EPHEMERIS_AGE_LIMIT)) {
             throw PelmorException(5, "Ephemeris_File " + settings_.Ephemeris_File
                                          + " holds no ephemeris for the run's start ("
                                          + fileEphemerides_.toeSpan() + ")");

@@ -24,6 +24,9 @@ constexpr int MEASUREMENT_SIGNAL_COUNT = 3;
 constexpr int OBSERVATIONS_PER_MESSAGE = 32;
 /// Length of the user PRN list at most.
 constexpr int MAX_USER_PRNS = 64;
+/// An ephemeris gives a satellite state only this close to its toe [s]; a satellite whose
+/// ephemeris is older or newer is not measured.
+constexpr double EPHEMERIS_AGE_LIMIT = 7200.0;
 
 /// Builds, once per epoch, the satellite table and the range-measurement messages of a receiver.
 ///

@@ -15,7 +15,6 @@ namespace {
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 // First guess of the range, about the distance of a GPS satellite at the zenith.
 constexpr double FIRST_RANGE_GUESS = 2.0e7;
-constexpr double EPHEMERIS_AGE_LIMIT = 7200.0;
 constexpr std::int32_t HALF_WEEK = 302400;
 constexpr std::int16_t UNSET_WEEK = 32767;
 

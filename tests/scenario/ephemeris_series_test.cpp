@@ -111,13 +111,29 @@ TEST(EphemerisSeries, FitIntervalFromTheFitFlag)
     sixHours.fitFlag = 1;
     const EphemerisSeries four({record(9, 504000, 1)}, Tow(std::int16_t{2086}, 504000L));
     const EphemerisSeries six({sixHours}, Tow(std::int16_t{2086}, 504000L));
-    EXPECT_TRUE(four.fitsAt(Tow(std::int16_t{2086}, 511199.0)));
-    EXPECT_FALSE(four.fitsAt(Tow(std::int16_t{2086}, 511200.0)));
-    EXPECT_FALSE(four.fitsAt(Tow(std::int16_t{2086}, 496800.0)));
-    EXPECT_TRUE(six.fitsAt(Tow(std::int16_t{2086}, 514799.0)));
-    EXPECT_FALSE(six.fitsAt(Tow(std::int16_t{2086}, 514800.0)));
+    constexpr double AGE_LIMIT = 7200.0;
+    EXPECT_TRUE(four.usableAt(Tow(std::int16_t{2086}, 511199.0), AGE_LIMIT));
+    EXPECT_FALSE(four.usableAt(Tow(std::int16_t{2086}, 511200.0), AGE_LIMIT));
+    EXPECT_FALSE(four.usableAt(Tow(std::int16_t{2086}, 496800.0), AGE_LIMIT));
+    // Six hours of fit, but the measurements take an ephemeris only within the age limit.
+    EXPECT_TRUE(six.usableAt(Tow(std::int16_t{2086}, 514799.0), 3 * 3600.0));
+    EXPECT_FALSE(six.usableAt(Tow(std::int16_t{2086}, 514800.0), 3 * 3600.0));
+    EXPECT_FALSE(six.usableAt(Tow(std::int16_t{2086}, 511200.0), AGE_LIMIT));
     EXPECT_EQ(six.inForce(9, Tow(std::int16_t{2086}, 493201.0))->IODC, 1);
     EXPECT_EQ(six.inForce(9, Tow(std::int16_t{2086}, 493200.0)), nullptr);
+}
+
+TEST(EphemerisSeries, UsableOnlyWhereTheRecordInForceIs)
+{
+    // In a gap the record in force is the older one, stale by then, though a later record's fit
+    // interval holds the instant: the run would have no satellite.
+    const EphemerisSeries gap({record(5, 504000, 1), record(5, 518400, 2)},
+                              Tow(std::int16_t{2086}, 513000L));
+    const Tow inGap(std::int16_t{2086}, 513000L);
+    ASSERT_NE(gap.inForce(5, inGap), nullptr);
+    EXPECT_EQ(gap.inForce(5, inGap)->IODC, 1);
+    EXPECT_FALSE(gap.usableAt(inGap, 7200.0));
+    EXPECT_TRUE(gap.usableAt(Tow(std::int16_t{2086}, 518400L), 7200.0));
 }
 
 TEST(EphemerisSeries, ToeSpan)
