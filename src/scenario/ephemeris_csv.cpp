@@ -284,6 +284,14 @@ public:
                        + ") is outside " + wholeRangeText(w.lo, w.hi));
             }
         }
+        for (const int column : {13, 24}) {
+            const long long t = column == 13 ? toc : toe;
+            if (t % EPHEMERIS_TIME_STEP != 0) {
+                refuse(", column " + std::to_string(column) + " (" + columnTitles()[column - 1]
+                       + ") is not a multiple of " + std::to_string(EPHEMERIS_TIME_STEP)
+                       + " s, the step of its navigation-message field");
+            }
+        }
 
         // Outside 1 to 32 the low byte would file the row under another PRN (257 as 1); PRN 0
         // makes the store refuse it instead.

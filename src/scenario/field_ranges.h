@@ -12,6 +12,12 @@ namespace pelmor {
 /// Times of week as the files give them [s].
 constexpr long long MAX_TIME_OF_WEEK = 604799;
 
+/// The steps of the broadcast times of week [s]: toc and toe in units of 2^4 s (subframes 1 and
+/// 2), the almanac's toa in units of 2^12 s. A time off its step would be broadcast rounded while
+/// the ranges of the run use it as read.
+constexpr long long EPHEMERIS_TIME_STEP = 16;
+constexpr long long ALMANAC_TIME_STEP = 4096;
+
 /// Weeks a run can carry: the 16-bit week, 32767 marking a time that is not set.
 constexpr long long MAX_WEEK = 32766;
 

@@ -214,6 +214,10 @@ void checkBroadcastFields(const YumaLines& lines,
             refuse(w.index, "is outside " + wholeRangeText(0, w.hi));
         }
     }
+    if (v.toa % ALMANAC_TIME_STEP != 0) {
+        refuse(3, "is not a multiple of " + std::to_string(ALMANAC_TIME_STEP)
+                      + " s, the step of its navigation-message field");
+    }
     if (fixedWeek < 0 || fixedWeek > MAX_WEEK) {
         refuse(12, "is week " + std::to_string(fixedWeek) + " after the roll-over fix, outside "
                        + wholeRangeText(0, MAX_WEEK));

@@ -673,6 +673,9 @@ TEST(EphemerisCsv, ValuesBeyondTheirBroadcastFieldsAreRefused)
         {"toc_one_week",     13, "604800",      "Toc) is outside 0 to 604799"},
         {"toe_negative",     24, "-16",         "Toe) is outside 0 to 604799"},
         {"toe_700000",       24, "700000",      "Toe) is outside 0 to 604799"},
+        // Broadcast as 504016 and 604800, while the ranges would use the value as read.
+        {"toe_off_its_step", 24, "504008",      "Toe) is not a multiple of 16 s, the step of its navigation-message field"},
+        {"toc_last_second",  13, "604799",      "Toc) is not a multiple of 16 s, the step of its navigation-message field"},
         {"fit_flag_2",       25, "2",           "Fit flag) is outside 0 to 1"},
         {"tgd",              12, "6e-8",        "Tgd" + beyond + "-128 to 127 times 2^-31 s)"},
         {"af2",              14, "1e-14",       "Af2" + beyond + "-128 to 127 times 2^-55 s/s^2)"},
@@ -727,7 +730,7 @@ TEST(EphemerisCsv, ValuesAtTheEdgesOfTheirFieldsRead)
         {"sv_health_63",    5,  "63"         },
         {"iodc_1023",       6,  "1023"       },
         {"ura_15",          4,  "15"         },
-        {"toe_last_second", 24, "604799"     },
+        {"toe_last_step",   24, "604784"     },
         {"toc_zero",        13, "0"          },
         {"crs_largest",     17, "1023.96875" },
         {"crs_smallest",    17, "-1024"      },

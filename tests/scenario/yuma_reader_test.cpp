@@ -454,6 +454,10 @@ TEST(YumaReader, ValuesBeyondTheirAlmanacFieldsAreRefused)
          "4 (Eccentricity) " + beyond + "0 to 65535 times 2^-21)"},
         {"toa_one_week",        withValue(e1, &EntryText::toa, "604800.0000"),
          "5 (Time of Applicability) is outside 0 to 604799"},
+        // Broadcast rounded to 4096 s steps (602112 + 2048 as 606208, past the week's end).
+        {"toa_off_its_step",    withValue(e1, &EntryText::toa, "604160"),
+         "5 (Time of Applicability) is not a multiple of 4096 s, the step of its "
+         "navigation-message field"},
         {"inclination_low",     withValue(e1, &EntryText::i0, "0.7"),
          "6 (Orbital Inclination) " + beyond + "-32768 to 32767 times 2^-19 semicircles from 0.3)"},
         {"inclination_high",    withValue(e1, &EntryText::i0, "1.2"),
@@ -488,7 +492,7 @@ TEST(YumaReader, ValuesBeyondTheirAlmanacFieldsAreRefused)
     // At the edges, and angles of more than a turn, which the fields wrap by whole turns.
     const std::vector<std::pair<const char*, std::string>> accepted = {
         {"health_255",         withValue(e1, &EntryText::health, "255")   },
-        {"toa_last_second",    withValue(e1, &EntryText::toa,    "604799")},
+        {"toa_last_step",      withValue(e1, &EntryText::toa,    "602112")},
         {"week_32766",         withValue(e1, &EntryText::week,   "32766") },
         {"mean_anomaly_turns", withValue(e1, &EntryText::m0,     "21.6")  },
         {"omega_minus_turns",  withValue(e1, &EntryText::omega,  "-12.0") },
