@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/almanac_ephemeris.h"
 
+#include "signal/nav_words.h"
 #include "time/numeric_cast.h"
 
 #include <cmath>
@@ -20,14 +21,6 @@ constexpr double REFERENCE_GRID = 16.0;
 
 }  // namespace
 
-std::uint8_t ephemerisHealthFromAlmanac(std::uint8_t almanacHealth)
-{
-    // The almanac's 8 bits are 3 of navigation-data health and 5 of signal health; the 6 bits of
-    // subframe 1 keep the 5 and sum the 3 in one bit, so bad navigation data is never healthy.
-    const unsigned navData = (almanacHealth >> 5) != 0 ? 32U : 0U;
-    return static_cast<std::uint8_t>(navData | (almanacHealth & 31U));
-}
-
 void ephemerisFromAlmanac(AlmanacStore almanac, EphemerisStore* out)
 {
     out->clear();
@@ -40,7 +33,7 @@ void ephemerisFromAlmanac(AlmanacStore almanac, EphemerisStore* out)
         e.header.week = a->header.week;
         e.header.seconds = a->header.seconds;
         e.header.prn = a->svId;
-        e.flags = static_cast<std::uint8_t>(ephemerisHealthFromAlmanac(a->health) << 2);
+        e.flags = static_cast<std::uint8_t>(sixBitHealth(a->health) << 2);
         e.toc = a->toa;
         e.toe = a->toa;
         e.af1 = a->af1;

@@ -9,13 +9,9 @@
 
 namespace pelmor {
 
-/// The 6-bit subframe-1 health of an 8-bit almanac health: its 5 signal bits, and the summary bit
-/// set when any of its 3 navigation-data bits is (equal to the health AND 63 for 0 to 63).
-std::uint8_t ephemerisHealthFromAlmanac(std::uint8_t almanacHealth);
-
 /// Clears out and fills it with one ephemeris per almanac entry: the almanac's Keplerian
 /// elements and clock terms, toc = toe = header seconds = toa, header week = the almanac week,
-/// health = ephemerisHealthFromAlmanac(almanac health), IODC = IODE = 0, and zero for every term
+/// health = sixBitHealth(almanac health), IODC = IODE = 0, and zero for every term
 /// the almanac does not carry (harmonic corrections, DeltaN, IDOT, Tgd, af2, URA, fit flag).
 void ephemerisFromAlmanac(AlmanacStore almanac, EphemerisStore* out);
 

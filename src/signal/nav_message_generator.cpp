@@ -39,7 +39,7 @@ void NavMessageGenerator::setAlmanac(const AlmanacRecord& r)
 void NavMessageGenerator::setHealth(const AlmanacRecord& r)
 {
     if (r.health != 0 && r.svId >= 1 && r.svId <= 32) {
-        navParams.svHealth[r.svId - 1] = static_cast<std::uint8_t>(r.health % 64);
+        navParams.svHealth[r.svId - 1] = sixBitHealth(r.health);
     }
 }
 

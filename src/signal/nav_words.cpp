@@ -144,4 +144,10 @@ std::uint32_t toBroadcastBits(double scaled)
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(n));
 }
 
+std::uint8_t sixBitHealth(std::uint32_t almanacHealth)
+{
+    const std::uint32_t navData = (almanacHealth & 0xE0u) != 0 ? 0x20u : 0u;
+    return static_cast<std::uint8_t>(navData | (almanacHealth & 0x1Fu));
+}
+
 }  // namespace pelmor

@@ -7,6 +7,11 @@
 
 namespace pelmor {
 
+/// The 6-bit health (subframe 1, the page-25 tables) of an 8-bit almanac health: its 5 signal
+/// bits, and the summary bit set when any of its 3 navigation-data bits is, so bad navigation
+/// data is never broadcast as healthy. Equal to the health AND 63 for 0 to 63.
+std::uint8_t sixBitHealth(std::uint32_t almanacHealth);
+
 /// A right-aligned run of `count` bits; words are written as chains of fields, most
 /// significant (first sent) first: `BitField(WN, 10) + BitField(code, 2) + ...`.
 struct BitField

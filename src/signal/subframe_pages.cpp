@@ -152,7 +152,7 @@ std::uint32_t healthOf(std::uint32_t sv, const NavParams& p, const AlmanacSet& a
         return p.svHealth[sv - 1] & 0x3Fu;
     }
     const EncodedAlmanac* a = almanacs.get(sv);
-    return a != nullptr ? (a->health & 0x3Fu) : 0x3Fu;
+    return a != nullptr ? sixBitHealth(a->health) : 0x3Fu;
 }
 
 // A-S flag and 3-bit configuration code of SV 1 to 32.

@@ -6,6 +6,7 @@
 #include "scenario/ephemeris_csv.h"
 #include "scenario/yuma_reader.h"
 #include "scenario_test_files.h"
+#include "signal/nav_words.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(EphemerisFromAlmanac, HealthKeepsBadNavigationDataUnhealthy)
         {255, 63},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ephemerisHealthFromAlmanac(static_cast<std::uint8_t>(c[0])), c[1]) << c[0];
+        EXPECT_EQ(sixBitHealth(static_cast<std::uint32_t>(c[0])), c[1]) << c[0];
     }
     AlmanacStore alm;
     alm.set(almanacEntry(7, 64));

@@ -124,8 +124,9 @@ TEST(SubframePages, HealthBytesInPageAndTables)
     ASSERT_TRUE(set.set(a25.get()));
     const NavParams params;
     EXPECT_EQ(page(5, 3, params, set).w[2].value & 0xFFu, 0xC5u);
-    EXPECT_EQ(page(5, 25, params, set).w[1].value, 0x05u << 6);     // SV 1 to 4
-    EXPECT_EQ(page(4, 25, params, set).w[5].value & 0x3Fu, 0x05u);  // SV 25
+    // The tables' 6 bits: signal health 0x05 and, for navigation-data health 110, the summary bit.
+    EXPECT_EQ(page(5, 25, params, set).w[1].value, 0x25u << 6);     // SV 1 to 4
+    EXPECT_EQ(page(4, 25, params, set).w[5].value & 0x3Fu, 0x25u);  // SV 25
 }
 
 TEST(SubframePages, ConfigurationPageFromAlmanac)
