@@ -208,6 +208,26 @@ done
 no_new_files
 echo "wine outputs replaced whole, kept on a refusal"
 
+# NUL is a device: written at its place, and two outputs may name it. A file with a second hard
+# link is written at its place, so both names see the new file.
+sed -e 's/^csvFile = .*/csvFile = NUL/' -e 's/^AGPSFile = .*/AGPSFile = nul/' "$work/short.txt" \
+    >"$work/devices.txt"
+cp "$work/e.csv" "$work/earlier/e.csv"
+(cd "$work" && timeout 120 wine pelmor-run.exe devices.txt </dev/null >/dev/null) \
+    || { echo "wine run to NUL failed"; exit 1; }
+if cmp -s "$work/e.csv" "$work/earlier/e.csv" || ls -A "$work" | grep -qix 'nul'; then
+    echo "wine run to NUL: e.csv not written, or a file named NUL made"; exit 1
+fi
+no_new_files
+ln -f "$work/a.csv" "$work/a_link.csv"
+inode=$(stat -c %i "$work/a.csv")
+(cd "$work" && timeout 120 wine pelmor-run.exe longer.txt </dev/null >/dev/null)
+if [ "$(stat -c %i "$work/a.csv")" != "$inode" ] || ! cmp -s "$work/a.csv" "$work/a_link.csv"; then
+    echo "wine run replaced a hard-linked output instead of writing it at its place"; exit 1
+fi
+no_new_files
+echo "wine outputs to NUL and to a hard-linked file written at their place"
+
 # The bundled example: same files as the Linux build of the same tree gives.
 linux_host=$top/build/apps/pelmor-run
 cmake -S . -B build >/dev/null

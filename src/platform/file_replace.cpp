@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #if defined(_WIN32)
@@ -69,8 +70,10 @@ std::FILE* createUniqueFile(const std::filesystem::path& prefix, std::filesystem
         // Made before the file is: once it is open, nothing may throw.
         std::filesystem::path made(std::move(candidate));
 #if defined(_WIN32)
-        const int fd =
-            _wopen(made.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+        // Not inherited, as O_CLOEXEC below: a child process holding it would keep the move
+        // from replacing the output.
+        const int fd = _wopen(made.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
+                              _S_IREAD | _S_IWRITE);
 #else
         // 0666: the umask then gives the bits fopen gives a new file.
         const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -119,6 +122,54 @@ bool isWritableFile(const std::filesystem::path& name)
     close(fd);
 #endif
     return true;
+}
+
+#if defined(_WIN32)
+namespace {
+
+// The file or device itself, opened to ask about it (no access to its data); or
+// INVALID_HANDLE_VALUE.
+HANDLE openToQuery(const std::filesystem::path& name)
+{
+    return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+#endif
+
+bool isCharacterDevice(const std::filesystem::path& name)
+{
+#if defined(_WIN32)
+    const HANDLE h = openToQuery(name);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type == FILE_TYPE_CHAR;
+#else
+    std::error_code ec;
+    return std::filesystem::is_character_file(name, ec);
+#endif
+}
+
+std::uintmax_t hardLinkCount(const std::filesystem::path& name)
+{
+#if defined(_WIN32)
+    const HANDLE h = openToQuery(name);
+    if (h == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL known = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return known ? info.nNumberOfLinks : 0;
+#else
+    std::error_code ec;
+    const std::uintmax_t links = std::filesystem::hard_link_count(name, ec);
+    return ec ? 0 : links;
+#endif
 }
 
 bool isWritableFolder(const std::filesystem::path& name)

@@ -4,6 +4,7 @@
 #ifndef PELMOR_PLATFORM_FILE_REPLACE_H
 #define PELMOR_PLATFORM_FILE_REPLACE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -23,6 +24,14 @@ std::FILE* createUniqueFile(const std::filesystem::path& prefix, std::filesystem
 /// file the run may not write, and (on Linux) for an append-only or immutable one, which cannot
 /// be truncated or replaced either. Nothing is created, truncated or written.
 bool isWritableFile(const std::filesystem::path& name);
+
+/// True when name is a character device, which holds nothing to lose: /dev/null, or on Windows
+/// NUL, CON or COM1, which the C library's status calls report as missing.
+bool isCharacterDevice(const std::filesystem::path& name);
+
+/// The hard links of the existing file name, 0 when they cannot be read; on Windows from the
+/// file's own information, as the C library's status reports 1 for every file.
+std::uintmax_t hardLinkCount(const std::filesystem::path& name);
 
 /// True when the folder exists and the run may create files in it. On Windows only whether it
 /// exists: its rights show when a file is made.

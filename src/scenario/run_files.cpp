@@ -76,8 +76,7 @@ void checkDistinctFiles(const ScenarioSettings& s, const std::string& settingsFi
     };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::string& out = *outputs[i].second;
-        std::error_code ec;
-        if (out.empty() || fs::is_character_file(named(out), ec)) {
+        if (out.empty() || isCharacterDevice(named(out))) {
             continue;
         }
         if (!settingsFile.empty()
@@ -137,8 +136,9 @@ constexpr std::size_t NEW_FILE_NAME_KEPT = 200;
 // An output that is a regular file, or a name that does not exist yet, must not change before
 // the inputs are read: here it is only checked (nothing is created, truncated or written) and
 // left pending for openRunOutputs, with the way it will be written. Replacing a file would break
-// its hard links and give it the run's owner, so a file with more than one link, or of an owner
-// the run cannot give it, is written in place as before. Anything else (a device, a FIFO) has no
+// its hard links and give it the run's owner, and needs a new file in its folder, so a file with
+// more than one link, of an owner the run cannot give it, or in a folder the run may not make
+// files in, is written in place as before. Anything else (a device, a FIFO) has no
 // content to lose and is opened for writing at once: opened only to check it, a FIFO would give
 // its reader an end of the data. False when the output cannot be written.
 bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file, OutputPlan& plan)
@@ -150,7 +150,7 @@ bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     const bool exists = st.type() != fs::file_type::not_found;
-    if (exists && !ec && !fs::is_regular_file(st)) {
+    if (isCharacterDevice(path) || (exists && !ec && !fs::is_regular_file(st))) {
         file = openOwned(name, "w", encoding);
         return static_cast<bool>(file);
     }
@@ -167,8 +167,8 @@ bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file
         if (!isWritableFile(plan.target)) {
             return false;
         }
-        const std::uintmax_t links = fs::hard_link_count(plan.target, ec);
-        plan.inPlace = (!ec && links > 1) || !canKeepOwner(plan.target);
+        plan.inPlace = hardLinkCount(plan.target) > 1 || !canKeepOwner(plan.target)
+                       || !isWritableFolder(folderOf(plan.target));
     }
     if (!plan.inPlace && !isWritableFolder(folderOf(plan.target))) {
         return false;
@@ -293,22 +293,26 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
 
 void openRunOutputs(const ScenarioSettings&, RunFiles& files)
 {
-    if (files.ephemerisPlan.pending) {
-        files.ephemerisOut = openPlannedOutput(files.ephemerisPlan);
-        if (!files.ephemerisOut) {
-            reportEphemerisOutput();
+    // The new files first: an output written at its place is emptied when it opens, so it opens
+    // only once no other output can fail to.
+    for (const bool inPlace : {false, true}) {
+        if (files.ephemerisPlan.pending && files.ephemerisPlan.inPlace == inPlace) {
+            files.ephemerisOut = openPlannedOutput(files.ephemerisPlan);
+            if (!files.ephemerisOut) {
+                reportEphemerisOutput();
+            }
         }
-    }
-    if (files.agpsPlan.pending) {
-        files.agpsOut = openPlannedOutput(files.agpsPlan);
-        if (!files.agpsOut) {
-            throw PelmorException(8, AGPS_OPEN_FAILURE);
+        if (files.agpsPlan.pending && files.agpsPlan.inPlace == inPlace) {
+            files.agpsOut = openPlannedOutput(files.agpsPlan);
+            if (!files.agpsOut) {
+                throw PelmorException(8, AGPS_OPEN_FAILURE);
+            }
         }
-    }
-    if (files.measurementPlan.pending) {
-        files.measurementOut = openPlannedOutput(files.measurementPlan);
-        if (!files.measurementOut) {
-            throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
+        if (files.measurementPlan.pending && files.measurementPlan.inPlace == inPlace) {
+            files.measurementOut = openPlannedOutput(files.measurementPlan);
+            if (!files.measurementOut) {
+                throw PelmorException(8, MEASUREMENT_OPEN_FAILURE);
+            }
         }
     }
 }

@@ -66,8 +66,9 @@ struct RunFiles
 /// measurement output, trajectory, and throws PelmorException(8) on the first that cannot be
 /// opened (an ephemeris output that cannot be opened is only reported on stderr). The inputs are
 /// opened; an output that is a regular file or does not exist yet is only checked, without
-/// anything being created or changed (the file must be writable, its folder must take a new
-/// file), and left pending for openRunOutputs; any other output (a device, a FIFO) is opened now.
+/// anything being created or changed (the file must be writable; a new output's folder must
+/// take a new file, an existing output in a folder that does not is written in place), and left
+/// pending for openRunOutputs; any other output (a device, a FIFO) is opened now.
 /// Before that it refuses (code 8) an output that is settingsFile (the path of the settings file
 /// read), an input or another output, a character device aside, and an input that is not a
 /// regular file. The settings themselves are checked before (checkScenarioSettings).
@@ -75,10 +76,10 @@ void openRunFiles(const ScenarioSettings& settings,
                   RunFiles& files,
                   const std::string& settingsFile);
 
-/// Opens the pending outputs for writing, in the order ephemeris, AGPS, measurement: each a new
-/// hidden file in its folder (".<name>." and six letters), or the output itself when its plan
-/// writes it in place; fails as openRunFiles does. Call it once the run's inputs are read and
-/// judged.
+/// Opens the pending outputs for writing, in the order ephemeris, AGPS, measurement: first the
+/// new hidden files in their folders (".<name>." and six letters), then the outputs whose plans
+/// write them in place, which opening empties; fails as openRunFiles does. Call it once the run's
+/// inputs are read and judged.
 void openRunOutputs(const ScenarioSettings& settings, RunFiles& files);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error

@@ -440,6 +440,44 @@ TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
     EXPECT_EQ(a.st_uid, 65534u);  // a new output is the run's
 }
 
+TEST_F(ReplacedOutputs, OutputInAFolderClosedToNewFilesIsWrittenAtItsPlace)
+{
+    // The run may write the file but make no file beside it: written at its place, as before,
+    // not refused.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    fs::copy_file(ALMANAC_2086, path("almanac.txt"));
+    write("m.csv", "earlier\n");
+    ASSERT_EQ(::chown(path("m.csv").c_str(), 65534, 65534), 0);  // the run's own file
+    struct stat before = {};
+    ASSERT_EQ(::stat(path("m.csv").c_str(), &before), 0);
+    std::string settings = staticRun(3);
+    settings.replace(settings.find(ALMANAC_2086), ALMANAC_2086.size(), path("almanac.txt"));
+    settings += "csvFile = " + path("m.csv") + "\n";
+    otherUserFolder = dir_.string();
+    const pid_t pid = startRun(write("s.txt", settings), [] {
+        constexpr unsigned NOBODY = 65534;
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
+            ::_exit(98);
+        }
+        if (::access(otherUserFolder.c_str(), X_OK) != 0) {
+            ::_exit(97);
+        }
+    });
+    const int code = waitFor(pid);
+    if (code == 97) {
+        GTEST_SKIP() << "the test folder " << dir_ << " cannot be reached by another user";
+    }
+    EXPECT_EQ(code, 0);
+    struct stat m = {};
+    ASSERT_EQ(::stat(path("m.csv").c_str(), &m), 0);
+    EXPECT_EQ(m.st_ino, before.st_ino);
+    EXPECT_GT(m.st_size, 1000);
+    EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"almanac.txt", "m.csv", "s.txt"}));
+}
+
 TEST_F(ReplacedOutputs, LinkedOutputs)
 {
     // Through a symbolic link the link stays and its target is replaced, in the target's folder;
