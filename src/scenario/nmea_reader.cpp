@@ -383,14 +383,35 @@ void readNMEAFile(const std::string& name,
     date.wYear = year;
     date.wMonth = month;
     date.wDay = day;
-    // The last fix taken and the one before it, with their dates.
+    // A fix taken, with its date.
     struct Taken
     {
         Tow time;
         CalendarTime date;
     };
-    std::vector<Taken> taken;
+    std::vector<Taken> taken;  // the last fix taken and the one before it
+    // A fix out of order with the last one taken, held until the next fix shows which of the two
+    // is the stray: a late or repeated sentence, or a last fix taken that was time-stamped off.
+    std::unique_ptr<SolutionMessage> held;
+    Taken heldAt{};
+    // The held fix follows the fix before the last one taken, or there is none.
+    bool heldMayReplace = false;
     int skipped[SKIP_KINDS] = {};
+    auto take = [&](std::unique_ptr<SolutionMessage> m, const CalendarTime& on) {
+        taken.push_back(Taken{m->dataTime.getRcvrTime(), on});
+        if (taken.size() > 2) {
+            taken.erase(taken.begin());
+        }
+        // Released only once the vector holds it: a failed push_back leaves it owned here.
+        track.push_back(m.get());
+        m.release();
+    };
+    auto dropLastTaken = [&]() {
+        delete track.back();
+        track.pop_back();
+        taken.pop_back();
+        ++skipped[SKIP_ORDER];
+    };
     int ggaSentences = 0;
     std::string line;
     std::string body;
@@ -428,28 +449,52 @@ void readNMEAFile(const std::string& name,
             ++skipped[SKIP_POSITION];
             continue;
         }
-        if (!placeInOrder(fields, msg.get(), date, taken.empty() ? nullptr : &taken.back().time)) {
-            // A stray fix is found one fix late: when this one follows the fix before the last
-            // one taken, the last one was the fix out of order.
-            const std::size_t n = taken.size();
-            CalendarTime before = n >= 2 ? taken[n - 2].date : date;
-            if (n < 2 || !placeInOrder(fields, msg.get(), before, &taken[n - 2].time)) {
+        CalendarTime on = taken.empty() ? date : taken.back().date;
+        if (taken.empty() || placeInOrder(fields, msg.get(), on, &taken.back().time)) {
+            if (held) {
+                held.reset();
                 ++skipped[SKIP_ORDER];
+            }
+            take(std::move(msg), on);
+            continue;
+        }
+        if (held && heldMayReplace) {
+            CalendarTime next = heldAt.date;
+            if (placeInOrder(fields, msg.get(), next, &heldAt.time)) {
+                // The two fixes after the last one taken are in order with each other, and with
+                // the fix before it, but not with it: it was the stray.
+                dropLastTaken();
+                take(std::move(held), heldAt.date);
+                take(std::move(msg), next);
                 continue;
             }
-            delete track.back();
-            track.pop_back();
-            taken.pop_back();
+        }
+        if (held) {
             ++skipped[SKIP_ORDER];
-            date = before;
         }
-        taken.push_back(Taken{msg->dataTime.getRcvrTime(), date});
-        if (taken.size() > 2) {
-            taken.erase(taken.begin());
+        // Placed after the fix before the last one taken; the first fix taken has none, so the
+        // fix held against it is dated as the first fix of the track.
+        const std::size_t n = taken.size();
+        heldAt.date = taken[n >= 2 ? n - 2 : 0].date;
+        if (n >= 2) {
+            heldMayReplace = placeInOrder(fields, msg.get(), heldAt.date, &taken[n - 2].time);
+        } else {
+            parseGGASentence(fields, msg.get(), &heldAt.date);
+            heldMayReplace = true;
         }
-        // Released only once the vector holds it: a failed push_back leaves it owned here.
-        track.push_back(msg.get());
-        msg.release();
+        heldAt.time = msg->dataTime.getRcvrTime();
+        held = std::move(msg);
+    }
+    // Nothing follows the held fix to tell which is the stray. It replaces the last one taken when
+    // it follows the one before: a stray next-to-last fix kept would fill the hours to it with
+    // rows, while a late sentence at the very end costs one good fix.
+    if (held) {
+        if (taken.size() >= 2 && heldMayReplace) {
+            dropLastTaken();
+            take(std::move(held), heldAt.date);
+        } else {
+            ++skipped[SKIP_ORDER];
+        }
     }
     if (track.size() < 2) {
         throw PelmorException(7, notEnoughFixesText(track.size(), ggaSentences, skipped));

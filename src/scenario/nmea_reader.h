@@ -24,13 +24,19 @@ namespace pelmor {
 /// degrees, with hemisphere N or S, E or W; its height is a number (the geoid separation a number
 /// or empty); and its Earth-centred position is finite and within 1e10 m of the centre. Other
 /// lines, and lines holding a NUL byte, are skipped. year/month/day is the UTC date of the first
-/// fix; the date advances by one day when a fix's time of day comes before the previous fix's. A
-/// fix not after the previous one, or more than 12 hours after it (the day's change counted), is
-/// skipped as out of order; so is the previous fix instead when this one follows the fix before
-/// it (a stray fix, found one fix late). A UTF-8 byte-order mark at the start of the file is
-/// skipped. Throws PelmorException 8 "Cannot open file NAME", 8 "Could not read NAME" (not a
-/// regular file, or a read failed) or 7 "Not enough solution messages: N fixes from M GGA
-/// sentences, K skipped (k1 checksum, k2 field count, k3 fix quality, k4 time, k5 position, k6
+/// fix of the track; the date advances by one day when a fix's time of day comes before the
+/// previous fix's. A fix not after the last one taken, or more than 12 hours after it (the day's
+/// change counted), is out of order and held until the next fix: if that one follows the last
+/// fix taken, the held one is skipped (a late or repeated sentence); if it follows the held one,
+/// and the held one follows the fix before the last one taken (when there is one), the last one
+/// was the stray: it is skipped and both are taken; otherwise the held one is skipped. At the end
+/// of the file a held fix that follows the fix before the last one taken replaces that one. So a
+/// single stray first or middle fix costs that fix only, and a late sentence costs itself unless it
+/// is the file's last; a first fix within 12 hours before the next, and a last fix within 12 hours
+/// after the one before, are taken, as a dropout would be. A UTF-8 byte-order mark at the start
+/// of the file is skipped. Throws PelmorException 8 "Cannot open file NAME", 8 "Could not read
+/// NAME" (not a regular file, or a read failed) or 7 "Not enough solution messages: N fixes from M
+/// GGA sentences, K skipped (k1 checksum, k2 field count, k3 fix quality, k4 time, k5 position, k6
 /// order)", the kinds that skipped none left out (with the fixes read left in the vector).
 /// encoding: how name spells the file (platform/file_names.h).
 void readNMEAFile(const std::string& name,

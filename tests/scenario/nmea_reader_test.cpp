@@ -347,7 +347,8 @@ TEST_F(NmeaFile, TooFewFixesSayWhichSentencesWereSkippedAndWhy)
 
 // A fix not after the previous one, or more than 12 hours after it (a midnight crossing counted
 // as the day's change), is out of order. A stray fix 13 hours back was taken as the next day,
-// and its track gave a day of rows.
+// and its track gave a day of rows; a stray first fix 13 hours back left one fix (code 7); a
+// late sentence between the last two fixes dropped the later, good one.
 TEST_F(NmeaFile, FixesOutOfOrderAreSkipped)
 {
     auto track20 = [](int hour, int strayAt, const std::string& stray) {
@@ -358,37 +359,64 @@ TEST_F(NmeaFile, FixesOutOfOrderAreSkipped)
         }
         return text;
     };
+    // The first fix, then 21 fixes from 14:00:00 at 1 s.
+    auto firstThen21 = [](const std::string& first) {
+        std::string text = gga(first);
+        for (int s = 0; s <= 20; ++s) {
+            text += gga("1400" + std::string(s < 10 ? "0" : "") + std::to_string(s) + ".00");
+        }
+        return text;
+    };
     struct Case
     {
         const char* name;
         std::string text;
         std::size_t fixes;
-        double span;  // s, first fix to last
+        double first;       // s from 2020-01-01 00:00:00 UTC
+        double nextToLast;  // s from the first fix
+        double last;        // s from the first fix
     };
     // clang-format off
     const Case cases[] = {
-        {"stray_13_hours_back",   track20(20, 10, "070010.00"), 19, 19.0},
-        {"stray_11_hours_ahead",  track20(12, 10, "230010.00"), 19, 19.0},
-        {"stray_as_second_fix",   track20(20, 1, "070001.00"),  19, 19.0},
-        {"jump_of_13_hours",      gga("080000.00") + gga("080001.00") + gga("210002.00")
-                                  + gga("210003.00"),          2,  1.0 },
-        {"jump_of_12_hours",      gga("080000.00") + gga("200000.00") + gga("200001.00"),
-                                  3,  43201.0},
-        {"midnight_crossing",     gga("235959.00") + gga("000000.00") + gga("000001.00"),
-                                  3,  2.0 },
-        {"day_change_of_11_hours", gga("200000.00") + gga("070000.00") + gga("070001.00"),
-                                  3,  39601.0},
+        {"stray_13_hours_back",      track20(20, 10, "070010.00"), 19, 72000.0, 18.0, 19.0},
+        {"stray_11_hours_ahead",     track20(12, 10, "230010.00"), 19, 43200.0, 18.0, 19.0},
+        {"stray_as_second_fix",      track20(20, 1, "070001.00"),  19, 72000.0, 18.0, 19.0},
+        {"stray_next_to_last",       gga("120000.00") + gga("120001.00") + gga("230002.00")
+                                     + gga("120003.00"),          3,  43200.0, 1.0,  3.0 },
+        {"first_fix_13_hours_back",  firstThen21("010000.00"),     21, 50400.0, 19.0, 20.0},
+        // Dated as the first fix of the track, not as the day after the stray.
+        {"first_fix_1_hour_ahead",   firstThen21("150000.00"),     21, 50400.0, 19.0, 20.0},
+        {"late_between_last_two",    gga("120000.00") + gga("120001.00") + gga("120002.00")
+                                     + gga("120001.50") + gga("120003.00"),
+                                                                   4,  43200.0, 2.0,  3.0 },
+        // Nothing after it tells which is the stray: the one before the last fix goes.
+        {"late_at_the_end",          gga("120000.00") + gga("120001.00") + gga("120002.00")
+                                     + gga("120001.50"),          3,  43200.0, 1.0,  1.5 },
+        // Within 12 hours of its neighbour, a stray first or last fix is taken, as a dropout is.
+        {"first_fix_11_hours_back",  firstThen21("030000.00"),     22, 10800.0, 39619.0, 39620.0},
+        {"last_fix_11_hours_ahead",  gga("120000.00") + gga("120001.00") + gga("230002.00"),
+                                                                   3,  43200.0, 1.0, 39602.0},
+        {"jump_of_13_hours",         gga("080000.00") + gga("080001.00") + gga("210002.00")
+                                     + gga("210003.00"),          2,  28800.0, 0.0,  1.0 },
+        {"jump_of_12_hours",         gga("080000.00") + gga("200000.00") + gga("200001.00"),
+                                                                   3,  28800.0, 43200.0, 43201.0},
+        {"midnight_crossing",        gga("235959.00") + gga("000000.00") + gga("000001.00"),
+                                                                   3,  86399.0, 1.0,  2.0 },
+        {"day_change_of_11_hours",   gga("200000.00") + gga("070000.00") + gga("070001.00"),
+                                                                   3,  72000.0, 39600.0, 39601.0},
     };
     // clang-format on
+    const Tow newYear(2086, 3 * 86400.0 + 18.0);  // 2020-01-01 00:00:00 UTC, GPS-UTC 18 s
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.text);
         Track track;
         readNMEAFile(path_, 2020, 1, 1, track.fixes);
         ASSERT_EQ(track.fixes.size(), c.fixes);
-        EXPECT_NEAR(track.fixes.back()->dataTime.getRcvrTime()
-                        - track.fixes.front()->dataTime.getRcvrTime(),
-                    c.span, 1e-9);
+        const Tow t0 = track.fixes.front()->dataTime.getRcvrTime();
+        EXPECT_NEAR(t0 - newYear, c.first, 1e-9);
+        EXPECT_NEAR(track.fixes[c.fixes - 2]->dataTime.getRcvrTime() - t0, c.nextToLast, 1e-9);
+        EXPECT_NEAR(track.fixes.back()->dataTime.getRcvrTime() - t0, c.last, 1e-9);
     }
 }
 
