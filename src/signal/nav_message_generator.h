@@ -32,7 +32,8 @@ public:
     void setEphemeris(const EphemerisRecord& r);
     /// Encodes and stores the almanac entry; a refusal is silent.
     void setAlmanac(const AlmanacRecord& r);
-    /// A non-zero health goes, as sixBitHealth, into navParams.svHealth of the record's SV ID (1 to 32).
+    /// A non-zero health goes, as sixBitHealth, into navParams.svHealth of the record's SV ID (1 to
+    /// 32).
     void setHealth(const AlmanacRecord& r);
 
     /// Appends the subframe of the 6-s interval holding t to the PRN's queue. False, nothing
