@@ -8,7 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -230,9 +229,6 @@ enum class Length {
     L,
     LL,
     Z,
-    J,
-    T,
-    BIG_L,
 };
 
 long long signedArgument(Length length, va_list& ap)
@@ -248,10 +244,6 @@ long long signedArgument(Length length, va_list& ap)
             return va_arg(ap, long long);
         case Length::Z:
             return static_cast<long long>(va_arg(ap, std::size_t));
-        case Length::J:
-            return static_cast<long long>(va_arg(ap, std::intmax_t));
-        case Length::T:
-            return static_cast<long long>(va_arg(ap, std::ptrdiff_t));
         default:
             return va_arg(ap, int);
     }
@@ -270,10 +262,6 @@ unsigned long long unsignedArgument(Length length, va_list& ap)
             return va_arg(ap, unsigned long long);
         case Length::Z:
             return va_arg(ap, std::size_t);
-        case Length::J:
-            return static_cast<unsigned long long>(va_arg(ap, std::uintmax_t));
-        case Length::T:
-            return static_cast<unsigned long long>(va_arg(ap, std::ptrdiff_t));
         default:
             return va_arg(ap, unsigned);
     }
@@ -291,15 +279,6 @@ Length lengthAt(const char*& f)
         case 'z':
             ++f;
             return Length::Z;
-        case 'j':
-            ++f;
-            return Length::J;
-        case 't':
-            ++f;
-            return Length::T;
-        case 'L':
-            ++f;
-            return Length::BIG_L;
         default:
             return Length::NONE;
     }
@@ -351,9 +330,6 @@ bool convert(std::string& out, const char*& f, va_list& ap)
     }
     const Length length = lengthAt(f);
     const char c = *f++;
-    if (length == Length::BIG_L) {
-        return false;  // long double, which to_chars writes through the C library on Windows
-    }
     switch (c) {
         case 'd':
         case 'i': {
@@ -399,7 +375,7 @@ bool convert(std::string& out, const char*& f, va_list& ap)
         case '%':
             out += '%';
             return true;
-        default:
+        default:  // also the L of long double and the j and t modifiers
             return false;
     }
 }
