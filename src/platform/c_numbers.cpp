@@ -116,6 +116,13 @@ struct Spec
     int precision = -1;  // none given
 };
 
+void upperCase(char* text, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        text[i] = toUpperC(text[i]);
+    }
+}
+
 void pad(std::string& out, int n, char c)
 {
     if (n > 0) {
@@ -158,11 +165,7 @@ void putInteger(std::string& out,
     std::size_t n = static_cast<std::size_t>(
         std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
     if (upper) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (digits[i] >= 'a' && digits[i] <= 'f') {
-                digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
-            }
-        }
+        upperCase(digits, n);
     }
     if (s.precision == 0 && magnitude == 0) {
         n = 0;
@@ -206,11 +209,7 @@ bool putFloating(std::string& out, const Spec& s, double v, char conversion)
         n = static_cast<std::size_t>(r.ptr - text);
     }
     if (conversion == 'F' || conversion == 'E' || conversion == 'G') {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (text[i] >= 'a' && text[i] <= 'z') {
-                text[i] = static_cast<char>(text[i] - 'a' + 'A');
-            }
-        }
+        upperCase(text, n);
     }
     const char sign = signOf(s, std::signbit(v));
     int zeros = 0;
