@@ -8,7 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -117,6 +116,13 @@ struct Spec
     int precision = -1;  // none given
 };
 
+void upperCase(char* text, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        text[i] = toUpperC(text[i]);
+    }
+}
+
 void pad(std::string& out, int n, char c)
 {
     if (n > 0) {
@@ -159,11 +165,7 @@ void putInteger(std::string& out,
     std::size_t n = static_cast<std::size_t>(
         std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
     if (upper) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (digits[i] >= 'a' && digits[i] <= 'f') {
-                digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
-            }
-        }
+        upperCase(digits, n);
     }
     if (s.precision == 0 && magnitude == 0) {
         n = 0;
@@ -207,11 +209,7 @@ bool putFloating(std::string& out, const Spec& s, double v, char conversion)
         n = static_cast<std::size_t>(r.ptr - text);
     }
     if (conversion == 'F' || conversion == 'E' || conversion == 'G') {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (text[i] >= 'a' && text[i] <= 'z') {
-                text[i] = static_cast<char>(text[i] - 'a' + 'A');
-            }
-        }
+        upperCase(text, n);
     }
     const char sign = signOf(s, std::signbit(v));
     int zeros = 0;
@@ -230,9 +228,6 @@ enum class Length {
     L,
     LL,
     Z,
-    J,
-    T,
-    BIG_L,
 };
 
 long long signedArgument(Length length, va_list& ap)
@@ -248,10 +243,6 @@ long long signedArgument(Length length, va_list& ap)
             return va_arg(ap, long long);
         case Length::Z:
             return static_cast<long long>(va_arg(ap, std::size_t));
-        case Length::J:
-            return static_cast<long long>(va_arg(ap, std::intmax_t));
-        case Length::T:
-            return static_cast<long long>(va_arg(ap, std::ptrdiff_t));
         default:
             return va_arg(ap, int);
     }
@@ -270,10 +261,6 @@ unsigned long long unsignedArgument(Length length, va_list& ap)
             return va_arg(ap, unsigned long long);
         case Length::Z:
             return va_arg(ap, std::size_t);
-        case Length::J:
-            return static_cast<unsigned long long>(va_arg(ap, std::uintmax_t));
-        case Length::T:
-            return static_cast<unsigned long long>(va_arg(ap, std::ptrdiff_t));
         default:
             return va_arg(ap, unsigned);
     }
@@ -291,15 +278,6 @@ Length lengthAt(const char*& f)
         case 'z':
             ++f;
             return Length::Z;
-        case 'j':
-            ++f;
-            return Length::J;
-        case 't':
-            ++f;
-            return Length::T;
-        case 'L':
-            ++f;
-            return Length::BIG_L;
         default:
             return Length::NONE;
     }
@@ -351,9 +329,6 @@ bool convert(std::string& out, const char*& f, va_list& ap)
     }
     const Length length = lengthAt(f);
     const char c = *f++;
-    if (length == Length::BIG_L) {
-        return false;  // long double, which to_chars writes through the C library on Windows
-    }
     switch (c) {
         case 'd':
         case 'i': {
@@ -399,7 +374,7 @@ bool convert(std::string& out, const char*& f, va_list& ap)
         case '%':
             out += '%';
             return true;
-        default:
+        default:  // also the L of long double and the j and t modifiers
             return false;
     }
 }

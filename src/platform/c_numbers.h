@@ -50,10 +50,10 @@ float strtofC(const char* text, char** end);
 long long strtollC(const char* text, char** end);
 
 /// std::snprintf in the "C" locale for the conversions d i u o x X c s % and f F e E g G, with
-/// the flags - + space 0, width and precision (also *), and the length modifiers hh h l ll z j t;
+/// the flags - + space 0, width and precision (also *), and the length modifiers hh h l ll z;
 /// the text is the C library's byte for byte. Returns the length of the whole text (as
-/// snprintf, also when size cut it) or -1 for any other conversion or flag (#, %n, %a, %p,
-/// long double).
+/// snprintf, also when size cut it) or -1 for any other conversion, flag or modifier (#, %n,
+/// %a, %p, j, t, long double); out is not written then.
 int snprintfC(char* out, std::size_t size, const char* format, ...) PELMOR_PRINTF_LIKE(3, 4);
 
 /// std::fprintf in the "C" locale, conversions as snprintfC; the count written or -1.

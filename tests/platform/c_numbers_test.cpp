@@ -140,7 +140,7 @@ TEST(SnprintfC, CutsToTheSizeAndReturnsTheWholeLength)
 TEST(SnprintfC, RefusesWhatItDoesNotWriteAsTheCLibrary)
 {
     char text[64] = "unchanged";
-    for (const char* format : {"%#x", "%#g", "%n", "%a", "%p", "%Lf", "%q"}) {
+    for (const char* format : {"%#x", "%#g", "%n", "%a", "%p", "%Lf", "%jd", "%td", "%q"}) {
         SCOPED_TRACE(format);
         // The arguments are never read: each format fails at its first conversion.
         EXPECT_EQ(snprintfC(text, sizeof text, format, 0), -1);  // NOLINT
