@@ -170,7 +170,7 @@ std::uint8_t withBits(std::uint8_t flags, unsigned mask, unsigned shift, Bits va
 class RowReader
 {
 public:
-    RowReader(const std::string& name, int lineNumber) : name_(name), line_(lineNumber) {}
+    RowReader(const std::string& name, long long lineNumber) : name_(name), line_(lineNumber) {}
 
     [[noreturn]] void refuse(const std::string& what) const
     {
@@ -360,7 +360,7 @@ private:
     }
 
     const std::string& name_;
-    int line_;
+    long long line_;
 };
 
 }  // namespace
@@ -455,7 +455,7 @@ std::vector<EphemerisRecord> readEphemerisRows(std::FILE* file,
     if (file == nullptr) {
         return rows;
     }
-    int lineNumber = 0;
+    long long lineNumber = 0;  // a file of more than 2^31 lines still counts right
     bool inRows = false;
     std::string line;
     while (readFileLine(file, line)) {

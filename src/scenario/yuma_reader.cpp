@@ -96,7 +96,7 @@ public:
         return true;
     }
 
-    int number() const { return number_; }
+    long long number() const { return number_; }
 
     [[noreturn]] void refuse(const std::string& what) const
     {
@@ -106,7 +106,7 @@ public:
 private:
     std::istream& in_;
     const std::string& name_;
-    int number_ = 0;
+    long long number_ = 0;  // a file of more than 2^31 lines still counts right
 };
 
 // True when the label of line (the text before its colon) begins with the name of entry line
@@ -142,7 +142,7 @@ bool isOpener(const std::string& line)
 }
 
 // The 13 lines after the opener on line opener; lineOf receives the number of each.
-YumaValues readEntry(YumaLines& lines, int opener, int (&lineOf)[ENTRY_LINES])
+YumaValues readEntry(YumaLines& lines, long long opener, long long (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener);
     YumaValues v;
@@ -190,10 +190,10 @@ constexpr double GPS_PI = 3.1415926535898;
 // Refuses a value of an entry that its almanac page cannot carry (IS-GPS-200 Table 20-VI), as
 // the encoder rounds it; the week as read and as fixed within the weeks a run carries.
 void checkBroadcastFields(const YumaLines& lines,
-                          int opener,
+                          long long opener,
                           const YumaValues& v,
                           std::int16_t fixedWeek,
-                          const int (&lineOf)[ENTRY_LINES])
+                          const long long (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener) + ": line ";
     const auto refuse = [&](int k, const std::string& what) {
@@ -285,8 +285,8 @@ int readYumaAlmanac(int referenceWeek,
             continue;
         }
         inEntries = true;
-        const int opener = lines.number();
-        int lineOf[ENTRY_LINES] = {};
+        const long long opener = lines.number();
+        long long lineOf[ENTRY_LINES] = {};
         const YumaValues v = readEntry(lines, opener, lineOf);
 
         // Kepler's equation has no elliptic solution for such an entry, or its orbit overflows;
