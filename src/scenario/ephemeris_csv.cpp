@@ -170,7 +170,7 @@ std::uint8_t withBits(std::uint8_t flags, unsigned mask, unsigned shift, Bits va
 class RowReader
 {
 public:
-    RowReader(const std::string& name, int lineNumber) : name_(name), line_(lineNumber) {}
+    RowReader(const std::string& name, long long lineNumber) : name_(name), line_(lineNumber) {}
 
     [[noreturn]] void refuse(const std::string& what) const
     {
@@ -178,12 +178,26 @@ public:
                                      + std::to_string(line_) + what);
     }
 
+    // ", column N (TITLE) what", columns counted from 1.
+    [[noreturn]] void refuseColumn(int column, const std::string& what) const
+    {
+        refuse(", column " + std::to_string(column) + " (" + columnTitles()[column - 1] + ") "
+               + what);
+    }
+
+    // refuseColumn as a callable for the range checks of field_ranges.h.
+    auto columnRefusal() const
+    {
+        return [this](int column, const std::string& what) {
+            refuseColumn(column, what);
+        };
+    }
+
     // Every column must hold a number of its column's format.
     void scan(const std::string& field, int column, const char* format, void* value) const
     {
         if (scanField(field.c_str(), format, value) != ScanResult::CONVERTED) {
-            refuse(", column " + std::to_string(column + 1) + " (" + columnTitles()[column]
-                   + ") is not a number");
+            refuseColumn(column + 1, "is not a number");
         }
     }
 
@@ -262,13 +276,7 @@ public:
         }
         // The whole numbers as read, before they are cut to their bits: subframe 1 carries
         // the L2 code flag as the record's one bit, URA in 4 bits, health in 6, IODC in 10.
-        const struct
-        {
-            int column;
-            long long value;
-            long long lo;
-            long long hi;
-        } wholes[] = {
+        const WholeValue wholes[] = {
             {3,  codesOnL2, 0, 1               },
             {4,  ura,       0, 15              },
             {5,  health,    0, 63              },
@@ -278,18 +286,10 @@ public:
             {24, toe,       0, MAX_TIME_OF_WEEK},
             {25, fitFlag,   0, 1               },
         };
-        for (const auto& w : wholes) {
-            if (w.value < w.lo || w.value > w.hi) {
-                refuse(", column " + std::to_string(w.column) + " (" + columnTitles()[w.column - 1]
-                       + ") is outside " + wholeRangeText(w.lo, w.hi));
-            }
-        }
+        refuseOutsideRanges(wholes, columnRefusal());
         for (const int column : {13, 24}) {
-            const long long t = column == 13 ? toc : toe;
-            if (t % EPHEMERIS_TIME_STEP != 0) {
-                refuse(", column " + std::to_string(column) + " (" + columnTitles()[column - 1]
-                       + ") is not a multiple of " + std::to_string(EPHEMERIS_TIME_STEP)
-                       + " s, the step of its navigation-message field");
+            if ((column == 13 ? toc : toe) % EPHEMERIS_TIME_STEP != 0) {
+                refuseColumn(column, offStepText(EPHEMERIS_TIME_STEP));
             }
         }
 
@@ -335,12 +335,7 @@ private:
         const char* const rad = "rad";
         const char* const sc = "semicircles";
         const char* const scs = "semicircles/s";
-        const struct
-        {
-            int column;
-            double value;
-            BroadcastField field;
-        } scaled[] = {
+        const FieldValue scaled[] = {
             {12, r.Tgd,                      {8, -31, true, false, s}        },
             {14, r.af2,                      {8, -55, true, false, "s/s^2"}  },
             {15, r.af1,                      {16, -43, true, false, "s/s"}   },
@@ -361,17 +356,11 @@ private:
             {33, r.OmegaDot / SEMICIRCLE_PI, {24, -43, true, false, scs}     },
             {34, r.IDOT / SEMICIRCLE_PI,     {14, -43, true, false, scs}     },
         };
-        for (const auto& f : scaled) {
-            if (!fitsBroadcastField(f.value, f.field)) {
-                refuse(", column " + std::to_string(f.column) + " (" + columnTitles()[f.column - 1]
-                       + ") does not fit its navigation-message field ("
-                       + broadcastRangeText(f.field) + ")");
-            }
-        }
+        refuseBeyondFields(scaled, columnRefusal());
     }
 
     const std::string& name_;
-    int line_;
+    long long line_;
 };
 
 }  // namespace
@@ -466,7 +455,7 @@ std::vector<EphemerisRecord> readEphemerisRows(std::FILE* file,
     if (file == nullptr) {
         return rows;
     }
-    int lineNumber = 0;
+    long long lineNumber = 0;  // a file of more than 2^31 lines still counts right
     bool inRows = false;
     std::string line;
     while (readFileLine(file, line)) {

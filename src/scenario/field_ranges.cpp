@@ -50,6 +50,12 @@ std::string wholeRangeText(long long lo, long long hi)
     return std::to_string(lo) + " to " + std::to_string(hi);
 }
 
+std::string offStepText(long long step)
+{
+    return "is not a multiple of " + std::to_string(step)
+           + " s, the step of its navigation-message field";
+}
+
 bool hasUsableOrbit(double e, double sqrtA)
 {
     if (!(e >= 0.0 && e < 1.0) || !(sqrtA > 0.0)) {

@@ -5,6 +5,7 @@
 #ifndef PELMOR_SCENARIO_FIELD_RANGES_H
 #define PELMOR_SCENARIO_FIELD_RANGES_H
 
+#include <cstddef>
 #include <string>
 
 namespace pelmor {
@@ -43,6 +44,51 @@ std::string broadcastRangeText(const BroadcastField& field);
 
 /// "lo to hi", the range text of a whole-number field.
 std::string wholeRangeText(long long lo, long long hi);
+
+/// A value read from a file with the field that broadcasts it; place numbers its line or column.
+struct FieldValue
+{
+    int place;
+    double value;
+    BroadcastField field;
+};
+
+/// A whole number read from a file with the range its field holds; place as in FieldValue.
+struct WholeValue
+{
+    int place;
+    long long value;
+    long long lo;
+    long long hi;
+};
+
+/// Calls refuse(place, text) for each value that fitsBroadcastField refuses, text being "does
+/// not fit its navigation-message field (RANGE)"; a refuse that throws stops at the first.
+template <std::size_t N, typename Refuse>
+void refuseBeyondFields(const FieldValue (&values)[N], const Refuse& refuse)
+{
+    for (const FieldValue& v : values) {
+        if (!fitsBroadcastField(v.value, v.field)) {
+            refuse(v.place, "does not fit its navigation-message field ("
+                                + broadcastRangeText(v.field) + ")");
+        }
+    }
+}
+
+/// The same for whole numbers outside [lo, hi], text being "is outside LO to HI".
+template <std::size_t N, typename Refuse>
+void refuseOutsideRanges(const WholeValue (&values)[N], const Refuse& refuse)
+{
+    for (const WholeValue& v : values) {
+        if (v.value < v.lo || v.value > v.hi) {
+            refuse(v.place, "is outside " + wholeRangeText(v.lo, v.hi));
+        }
+    }
+}
+
+/// "is not a multiple of STEP s, the step of its navigation-message field": the refusal text of
+/// a time of week off its step.
+std::string offStepText(long long step);
 
 /// True when an orbit can be computed from e and sqrt(A) [m^1/2]: e within [0, 1), sqrt(A)
 /// above 0, and A and the mean motion finite and above 0.

@@ -5,9 +5,7 @@
 
 #include "platform/c_numbers.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -16,19 +14,9 @@ namespace pelmor {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isSpace(char c)
-{
-    return isSpaceC(c);
-}
-
 std::size_t skipDigits(const std::string& s, std::size_t i)
 {
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && isDigitC(s[i])) {
         ++i;
     }
     return i;
@@ -217,14 +205,14 @@ NumberReading readInteger(
 
 ScanResult scanField(const char* text, const char* format, void* value, IntegerForm form)
 {
-    while (isSpace(*text)) {
+    while (isSpaceC(*text)) {
         ++text;
     }
     if (*text == '\0') {
         return ScanResult::EMPTY;
     }
     std::size_t n = std::strlen(text);
-    while (isSpace(text[n - 1])) {
+    while (isSpaceC(text[n - 1])) {
         --n;
     }
     const std::string s(text, n);

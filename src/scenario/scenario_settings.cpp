@@ -210,7 +210,7 @@ ScenarioSettings readSettingsFile(const std::string& name)
     std::string line;
     std::string key;
     std::string value;
-    long lineNumber = 0;
+    long long lineNumber = 0;  // long is 32 bits on Windows
     bool marked = false;
     bool utf8 = true;
     while (readInputLine(in, line, name)) {

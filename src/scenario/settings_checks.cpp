@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenario/settings_checks.h"
 
+#include "scenario/field_ranges.h"
 #include "scenario/field_scan.h"
 #include "scenario/pelmor_exception.h"
 #include "signal/nav_words.h"
@@ -44,7 +45,7 @@ void checkFiniteNumbers(const ScenarioSettings& s)
         }
     }
     // The start week travels as a signed 16-bit week, 32767 meaning "not set".
-    if (s.Static && (s.GPS_Week < 0 || s.GPS_Week > 32766)) {
+    if (s.Static && (s.GPS_Week < 0 || s.GPS_Week > MAX_WEEK)) {
         throw PelmorException(8, "GPS_Week must be 0 to 32766");
     }
 }
@@ -59,7 +60,7 @@ bool fitsRunTime(int week, double seconds)
     }
     const Tow t(static_cast<std::int16_t>(0), seconds);
     const int carried = week + t.getWeek();
-    return carried >= 0 && carried <= 32766;
+    return carried >= 0 && carried <= MAX_WEEK;
 }
 
 void checkStaticTimes(const ScenarioSettings& s)

@@ -96,7 +96,7 @@ public:
         return true;
     }
 
-    int number() const { return number_; }
+    long long number() const { return number_; }
 
     [[noreturn]] void refuse(const std::string& what) const
     {
@@ -106,7 +106,7 @@ public:
 private:
     std::istream& in_;
     const std::string& name_;
-    int number_ = 0;
+    long long number_ = 0;  // a file of more than 2^31 lines still counts right
 };
 
 // True when the label of line (the text before its colon) begins with the name of entry line
@@ -142,7 +142,7 @@ bool isOpener(const std::string& line)
 }
 
 // The 13 lines after the opener on line opener; lineOf receives the number of each.
-YumaValues readEntry(YumaLines& lines, int opener, int (&lineOf)[ENTRY_LINES])
+YumaValues readEntry(YumaLines& lines, long long opener, long long (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener);
     YumaValues v;
@@ -190,33 +190,23 @@ constexpr double GPS_PI = 3.1415926535898;
 // Refuses a value of an entry that its almanac page cannot carry (IS-GPS-200 Table 20-VI), as
 // the encoder rounds it; the week as read and as fixed within the weeks a run carries.
 void checkBroadcastFields(const YumaLines& lines,
-                          int opener,
+                          long long opener,
                           const YumaValues& v,
                           std::int16_t fixedWeek,
-                          const int (&lineOf)[ENTRY_LINES])
+                          const long long (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener) + ": line ";
     const auto refuse = [&](int k, const std::string& what) {
         lines.refuse(entry + std::to_string(lineOf[k]) + " (" + ENTRY[k].name + ") " + what);
     };
-    const struct
-    {
-        int index;  // of the entry line
-        long long value;
-        long long hi;
-    } wholes[] = {
-        {1,  v.health,                      255             },
-        {3,  static_cast<long long>(v.toa), MAX_TIME_OF_WEEK},
-        {12, v.week,                        MAX_WEEK        },
+    const WholeValue wholes[] = {
+        {1,  v.health,                      0, 255             },
+        {3,  static_cast<long long>(v.toa), 0, MAX_TIME_OF_WEEK},
+        {12, v.week,                        0, MAX_WEEK        },
     };
-    for (const auto& w : wholes) {
-        if (w.value < 0 || w.value > w.hi) {
-            refuse(w.index, "is outside " + wholeRangeText(0, w.hi));
-        }
-    }
+    refuseOutsideRanges(wholes, refuse);
     if (v.toa % ALMANAC_TIME_STEP != 0) {
-        refuse(3, "is not a multiple of " + std::to_string(ALMANAC_TIME_STEP)
-                      + " s, the step of its navigation-message field");
+        refuse(3, offStepText(ALMANAC_TIME_STEP));
     }
     if (fixedWeek < 0 || fixedWeek > MAX_WEEK) {
         refuse(12, "is week " + std::to_string(fixedWeek) + " after the roll-over fix, outside "
@@ -225,12 +215,7 @@ void checkBroadcastFields(const YumaLines& lines,
     // The page carries the inclination as its offset from 0.3 semicircles.
     const char* const sc = "semicircles";
     const char* const scs = "semicircles/s";
-    const struct
-    {
-        int index;
-        double value;
-        BroadcastField field;
-    } scaled[] = {
+    const FieldValue scaled[] = {
         {2,  v.e,                 {16, -21, false, false, ""}                   },
         {4,  v.i0 / GPS_PI - 0.3, {16, -19, true, false, "semicircles from 0.3"}},
         {5,  v.OmegaDot / GPS_PI, {16, -38, true, false, scs}                   },
@@ -241,12 +226,7 @@ void checkBroadcastFields(const YumaLines& lines,
         {10, v.af0,               {11, -20, true, false, "s"}                   },
         {11, v.af1,               {11, -38, true, false, "s/s"}                 },
     };
-    for (const auto& f : scaled) {
-        if (!fitsBroadcastField(f.value, f.field)) {
-            refuse(f.index, "does not fit its navigation-message field ("
-                                + broadcastRangeText(f.field) + ")");
-        }
-    }
+    refuseBeyondFields(scaled, refuse);
 }
 
 AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
@@ -305,8 +285,8 @@ int readYumaAlmanac(int referenceWeek,
             continue;
         }
         inEntries = true;
-        const int opener = lines.number();
-        int lineOf[ENTRY_LINES] = {};
+        const long long opener = lines.number();
+        long long lineOf[ENTRY_LINES] = {};
         const YumaValues v = readEntry(lines, opener, lineOf);
 
         // Kepler's equation has no elliptic solution for such an entry, or its orbit overflows;
