@@ -40,7 +40,6 @@ cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe c_numbers
 
 # Built under src/: the test folders below hold copies, which a search of all $out could find.
 dll=$(find "$out/src" -name pelmor.dll | head -n1)
-bin=$(dirname "$dll")
 
 # Exactly the three exports with their ordinals.
 exports=$(llvm-readobj-14 --coff-exports "$dll" | awk '/Ordinal:/{o=$2} /Name:/{print o, $2}' | sort)
