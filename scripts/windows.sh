@@ -40,7 +40,6 @@ cmake --build "$out" -j"$(nproc)" --target pelmor pelmor-run dll_probe c_numbers
 
 # Built under src/: the test folders below hold copies, which a search of all $out could find.
 dll=$(find "$out/src" -name pelmor.dll | head -n1)
-bin=$(dirname "$dll")
 
 # Exactly the three exports with their ordinals.
 exports=$(llvm-readobj-14 --coff-exports "$dll" | awk '/Ordinal:/{o=$2} /Name:/{print o, $2}' | sort)
@@ -72,6 +71,14 @@ export WINEPREFIX=$top/$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 wineserver -p </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
+
+# pelmor-run.exe under wine in folder $1 on the settings file $2; the caller redirects its output.
+wine_run() { (cd "$1" && timeout 120 wine pelmor-run.exe "$2" </dev/null); }
+# The example's settings with the output names csvFile=$1, AGPSFile=$2, ephcsvFile=$3.
+example_with_outputs() {
+    sed -e "s#^csvFile.*#csvFile = ${1//\\/\\\\}#" -e "s#^AGPSFile.*#AGPSFile = ${2//\\/\\\\}#" \
+        -e "s#^ephcsvFile.*#ephcsvFile = ${3//\\/\\\\}#" examples/static/settings.txt
+}
 
 work=$top/$out/winetest
 rm -rf "$work"; mkdir -p "$work"
@@ -135,15 +142,13 @@ names=$top/$out/name-runs
 rm -rf "$names"; mkdir -p "$names/out"
 cp examples/static/almanac_wk2086.yuma "$out/apps/pelmor-run.exe" "$dll" "$names"/
 # The first output against the last, and the later two.
-sed -e 's#^csvFile.*#csvFile = out/m.csv#' -e 's#^AGPSFile.*#AGPSFile = OUT\\M.CSV#' \
-    -e 's#^ephcsvFile.*#ephcsvFile = out/e.csv#' examples/static/settings.txt >"$names/case_pair.txt"
-sed -e 's#^csvFile.*#csvFile = Out\\E.csv#' -e 's#^AGPSFile.*#AGPSFile = out/a.csv#' \
-    -e 's#^ephcsvFile.*#ephcsvFile = out/e.CSV#' examples/static/settings.txt >"$names/case_pair_first.txt"
+example_with_outputs out/m.csv 'OUT\M.CSV' out/e.csv >"$names/case_pair.txt"
+example_with_outputs 'Out\E.csv' out/a.csv out/e.CSV >"$names/case_pair_first.txt"
 for pair in "case_pair:AGPSFile is the same file as csvFile: OUT\\M.CSV" \
     "case_pair_first:ephcsvFile is the same file as csvFile: out/e.CSV"; do
     name=${pair%%:*} text=${pair#*:}
     rc=0
-    (cd "$names" && timeout 120 wine pelmor-run.exe "$name.txt" </dev/null >"$name.out" 2>&1) || rc=$?
+    wine_run "$names" "$name.txt" >"$names/$name.out" 2>&1 || rc=$?
     if [ "$rc" != 8 ] || ! grep -qxF "got exception: $text with code 8" <(tr -d '\r' <"$names/$name.out") \
         || [ -n "$(ls -A "$names/out")" ]; then
         echo "$name: code $rc, files: $(ls -A "$names/out")"; cat "$names/$name.out"; exit 1
@@ -155,10 +160,9 @@ echo "case pairs refused with code 8, nothing written"
 # CJK characters: the files of exactly those names.
 mkdir -p "$names/Jürgen"
 cp examples/static/almanac_wk2086.yuma "$names/Jürgen"/
-sed -e 's#^Almanac_File.*#Almanac_File = Jürgen/almanac_wk2086.yuma#' \
-    -e 's#^csvFile.*#csvFile = Messung_ä.csv#' -e 's#^AGPSFile.*#AGPSFile = AGPS ü.csv#' \
-    -e 's#^ephcsvFile.*#ephcsvFile = 星暦.csv#' examples/static/settings.txt >"$names/utf8.txt"
-(cd "$names" && timeout 120 wine pelmor-run.exe utf8.txt </dev/null >/dev/null)
+example_with_outputs Messung_ä.csv "AGPS ü.csv" 星暦.csv \
+    | sed 's#^Almanac_File.*#Almanac_File = Jürgen/almanac_wk2086.yuma#' >"$names/utf8.txt"
+wine_run "$names" utf8.txt >/dev/null
 for f in Messung_ä.csv "AGPS ü.csv" 星暦.csv; do
     [ -s "$names/$f" ] || { echo "not written: $f"; ls "$names"; exit 1; }
 done
@@ -192,16 +196,16 @@ no_new_files() {
     fi
 }
 mkdir -p "$work/earlier"
-(cd "$work" && timeout 120 wine pelmor-run.exe short.txt </dev/null >/dev/null)
+wine_run "$work" short.txt >/dev/null
 cp "$work"/[mae].csv "$work/earlier/"
 rc=0
-(cd "$work" && timeout 120 wine pelmor-run.exe refused.txt </dev/null >/dev/null 2>&1) || rc=$?
+wine_run "$work" refused.txt >/dev/null 2>&1 || rc=$?
 [ "$rc" = 5 ] || { echo "refused wine run ended $rc, not 5"; exit 1; }
 for f in m a e; do
     cmp -s "$work/$f.csv" "$work/earlier/$f.csv" || { echo "refused wine run changed $f.csv"; exit 1; }
 done
 no_new_files
-(cd "$work" && timeout 120 wine pelmor-run.exe longer.txt </dev/null >/dev/null)
+wine_run "$work" longer.txt >/dev/null
 for f in m a e; do
     if cmp -s "$work/$f.csv" "$work/earlier/$f.csv"; then echo "wine run did not replace $f.csv"; exit 1; fi
 done
@@ -213,15 +217,14 @@ echo "wine outputs replaced whole, kept on a refusal"
 sed -e 's/^csvFile = .*/csvFile = NUL/' -e 's/^AGPSFile = .*/AGPSFile = nul/' "$work/short.txt" \
     >"$work/devices.txt"
 cp "$work/e.csv" "$work/earlier/e.csv"
-(cd "$work" && timeout 120 wine pelmor-run.exe devices.txt </dev/null >/dev/null) \
-    || { echo "wine run to NUL failed"; exit 1; }
+wine_run "$work" devices.txt >/dev/null || { echo "wine run to NUL failed"; exit 1; }
 if cmp -s "$work/e.csv" "$work/earlier/e.csv" || ls -A "$work" | grep -qix 'nul'; then
     echo "wine run to NUL: e.csv not written, or a file named NUL made"; exit 1
 fi
 no_new_files
 ln -f "$work/a.csv" "$work/a_link.csv"
 inode=$(stat -c %i "$work/a.csv")
-(cd "$work" && timeout 120 wine pelmor-run.exe longer.txt </dev/null >/dev/null)
+wine_run "$work" longer.txt >/dev/null
 if [ "$(stat -c %i "$work/a.csv")" != "$inode" ] || ! cmp -s "$work/a.csv" "$work/a_link.csv"; then
     echo "wine run replaced a hard-linked output instead of writing it at its place"; exit 1
 fi
