@@ -170,8 +170,8 @@ YumaValues readEntry(YumaLines& lines, long long opener, long long (&lineOf)[ENT
 
 // The 10-bit almanac week brought next to the reference week: the first week + k * 1024 that
 // is no more than 512 weeks before it. Weeks at or above 1024, and reference weeks below 1024,
-// are taken as they are.
-std::int16_t fixWeekRollover(std::int16_t week, int referenceWeek)
+// are taken as they are. The result may pass the weeks a record holds: the caller judges it.
+long long fixWeekRollover(std::int16_t week, int referenceWeek)
 {
     long long w = week;
     if (w < 1024 && referenceWeek >= 1024) {
@@ -181,7 +181,7 @@ std::int16_t fixWeekRollover(std::int16_t week, int referenceWeek)
             w += (gap - 512 + 1023) / 1024 * 1024;
         }
     }
-    return static_cast<std::int16_t>(w);
+    return w;
 }
 
 // The semicircle of IS-GPS-200 (20.3.3.4.3), as the almanac encoder divides by it.
@@ -192,7 +192,7 @@ constexpr double GPS_PI = 3.1415926535898;
 void checkBroadcastFields(const YumaLines& lines,
                           long long opener,
                           const YumaValues& v,
-                          std::int16_t fixedWeek,
+                          long long fixedWeek,
                           const long long (&lineOf)[ENTRY_LINES])
 {
     const std::string entry = ", entry of line " + std::to_string(opener) + ": line ";
@@ -233,7 +233,8 @@ AlmanacRecord recordOf(const YumaValues& v, int referenceWeek)
 {
     AlmanacRecord rec{};
     // The week as the file's 16 bits, taken as a signed number.
-    rec.week = fixWeekRollover(static_cast<std::int16_t>(v.week), referenceWeek);
+    rec.week = static_cast<std::int16_t>(
+        fixWeekRollover(static_cast<std::int16_t>(v.week), referenceWeek));
     rec.svId = static_cast<std::uint8_t>(v.svId & 0xFFU);
     rec.toa = static_cast<std::uint32_t>(v.toa);
     rec.e = v.e;
@@ -295,7 +296,9 @@ int readYumaAlmanac(int referenceWeek,
         // The whole SV ID decides: its low byte alone would file ID 257 as PRN 1.
         if (usableOrbit && v.svId >= 1 && v.svId <= MAX_PRN) {
             const AlmanacRecord rec = recordOf(v, referenceWeek);
-            checkBroadcastFields(lines, opener, v, rec.week, lineOf);
+            checkBroadcastFields(lines, opener, v,
+                                 fixWeekRollover(static_cast<std::int16_t>(v.week), referenceWeek),
+                                 lineOf);
             store->set(rec);
             ++stored;
         }

@@ -431,6 +431,24 @@ TEST(YumaReader, MalformedEntriesAreRefusedNamingFileAndEntry)
     }
 }
 
+// A 10-bit week brought past week 32766 by the roll-over fix is named as the week it became, not
+// as its 16-bit wrap (-32668).
+TEST(YumaReader, WeekBeyondTheLastAfterTheRolloverFixIsNamed)
+{
+    TempFile file("alm");
+    const std::string& path = file.write(withValue(entryFor("01"), &EntryText::week, "100"));
+    AlmanacStore store;
+    try {
+        (void)readYumaAlmanac(32700, path.c_str(), &store);
+        ADD_FAILURE() << "no exception";
+    } catch (const PelmorException& e) {
+        EXPECT_EQ(e.getCode(), 5);
+        EXPECT_EQ(e.getText(), "Almanac_File " + path
+                                   + ", entry of line 1: line 14 (week) is week 32868 after the "
+                                     "roll-over fix, outside 0 to 32766");
+    }
+}
+
 // A value beyond the almanac field of subframes 4 and 5 was wrapped or cut there while the
 // orbits used it whole (week 40000 gave the files of week 2112, health -1 was written back as
 // 63). Ranges from IS-GPS-200 Table 20-VI; the lines of the fixture's entry as numbered there.
