@@ -291,7 +291,7 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     }
 }
 
-void openRunOutputs(const ScenarioSettings&, RunFiles& files)
+void openRunOutputs(RunFiles& files)
 {
     // The new files first: an output written at its place is emptied when it opens, so it opens
     // only once no other output can fail to.

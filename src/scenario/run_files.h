@@ -80,7 +80,7 @@ void openRunFiles(const ScenarioSettings& settings,
 /// new hidden files in their folders (".<name>." and six letters), then the outputs whose plans
 /// write them in place, which opening empties; fails as openRunFiles does. Call it once the run's
 /// inputs are read and judged.
-void openRunOutputs(const ScenarioSettings& settings, RunFiles& files);
+void openRunOutputs(RunFiles& files);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
 /// flag is set: a write that failed earlier (a full disk) ends the run without waiting for the

@@ -305,7 +305,7 @@ void ScenarioRun::setUp()
     // Every input is read and judged above (the track and its date, the almanac, the ephemeris
     // file): only now are the outputs' new files made, so a run refused for its inputs creates
     // nothing.
-    openRunOutputs(settings_, files_);
+    openRunOutputs(files_);
     writeHeaders();
     checkRunOutputs(settings_, files_);
 }
