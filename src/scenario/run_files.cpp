@@ -163,14 +163,14 @@ bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file
     if (!plan.target.has_filename()) {
         return false;
     }
+    const bool folderTakesNewFiles = isWritableFolder(folderOf(plan.target));
     if (exists) {
         if (!isWritableFile(plan.target)) {
             return false;
         }
-        plan.inPlace = hardLinkCount(plan.target) > 1 || !canKeepOwner(plan.target)
-                       || !isWritableFolder(folderOf(plan.target));
-    }
-    if (!plan.inPlace && !isWritableFolder(folderOf(plan.target))) {
+        plan.inPlace =
+            hardLinkCount(plan.target) > 1 || !canKeepOwner(plan.target) || !folderTakesNewFiles;
+    } else if (!folderTakesNewFiles) {
         return false;
     }
     plan.pending = true;
