@@ -7,7 +7,6 @@
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
