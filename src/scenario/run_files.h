@@ -26,8 +26,8 @@ struct FileCloser
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 /// How a regular-file output is written: to a new file beside it that is given its name when the
-/// run has succeeded, or (a file with more than one link, or of another owner) at its place. An
-/// unfinished new file is removed when the plan goes.
+/// run has succeeded, or (a file with more than one link, of another owner, or in a folder the
+/// run may not make files in) at its place. An unfinished new file is removed when the plan goes.
 struct OutputPlan
 {
     std::filesystem::path target;   ///< the file written or replaced: the output, through its links
