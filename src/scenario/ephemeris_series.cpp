@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 namespace pelmor {
 
@@ -64,17 +66,15 @@ double toeGpsSeconds(const EphemerisRecord& e)
 
 EphemerisSeries::EphemerisSeries(const std::vector<EphemerisRecord>& rows, const Tow& start)
 {
+    // The time and IODC of each PRN's kept records: a long file is filed in n log n, not n^2.
+    std::set<std::pair<double, std::int16_t>> seen[MAX_PRN];
     for (EphemerisRecord rec : rows) {
         if (rec.header.prn < 1 || rec.header.prn > MAX_PRN) {
             continue;
         }
         rec.header.week = nearestWeek(rec.header.seconds, start);
-        std::vector<EphemerisRecord>& kept = records_[rec.header.prn - 1];
-        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const EphemerisRecord& k) {
-            return recordTime(k) == recordTime(rec) && k.IODC == rec.IODC;
-        });
-        if (!repeated) {
-            kept.push_back(rec);
+        if (seen[rec.header.prn - 1].emplace(recordTime(rec), rec.IODC).second) {
+            records_[rec.header.prn - 1].push_back(rec);
         }
     }
     for (std::vector<EphemerisRecord>& kept : records_) {

@@ -7,7 +7,6 @@
 #include "scenario/input_checks.h"
 #include "scenario/pelmor_exception.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -163,14 +162,14 @@ bool prepareOutput(const std::string& name, NameEncoding encoding, FilePtr& file
     if (!plan.target.has_filename()) {
         return false;
     }
+    const bool folderTakesNewFiles = isWritableFolder(folderOf(plan.target));
     if (exists) {
         if (!isWritableFile(plan.target)) {
             return false;
         }
-        plan.inPlace = hardLinkCount(plan.target) > 1 || !canKeepOwner(plan.target)
-                       || !isWritableFolder(folderOf(plan.target));
-    }
-    if (!plan.inPlace && !isWritableFolder(folderOf(plan.target))) {
+        plan.inPlace =
+            hardLinkCount(plan.target) > 1 || !canKeepOwner(plan.target) || !folderTakesNewFiles;
+    } else if (!folderTakesNewFiles) {
         return false;
     }
     plan.pending = true;
@@ -291,7 +290,7 @@ void openRunFiles(const ScenarioSettings& s, RunFiles& files, const std::string&
     }
 }
 
-void openRunOutputs(const ScenarioSettings&, RunFiles& files)
+void openRunOutputs(RunFiles& files)
 {
     // The new files first: an output written at its place is emptied when it opens, so it opens
     // only once no other output can fail to.

@@ -26,8 +26,8 @@ struct FileCloser
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 /// How a regular-file output is written: to a new file beside it that is given its name when the
-/// run has succeeded, or (a file with more than one link, or of another owner) at its place. An
-/// unfinished new file is removed when the plan goes.
+/// run has succeeded, or (a file with more than one link, of another owner, or in a folder the
+/// run may not make files in) at its place. An unfinished new file is removed when the plan goes.
 struct OutputPlan
 {
     std::filesystem::path target;   ///< the file written or replaced: the output, through its links
@@ -80,7 +80,7 @@ void openRunFiles(const ScenarioSettings& settings,
 /// new hidden files in their folders (".<name>." and six letters), then the outputs whose plans
 /// write them in place, which opening empties; fails as openRunFiles does. Call it once the run's
 /// inputs are read and judged.
-void openRunOutputs(const ScenarioSettings& settings, RunFiles& files);
+void openRunOutputs(RunFiles& files);
 
 /// Throws PelmorException(8, "Error writing file <name>") for the first open output whose error
 /// flag is set: a write that failed earlier (a full disk) ends the run without waiting for the

@@ -153,7 +153,7 @@ private:
     Tow outputInstant_;
     Tow nextOutputInstant_;
     Tow nextAgpsTime_;
-    Tow ephemerisReference_;
+    Tow ephemerisReference_;  // a run from the almanac: the time its ephemerides were moved to
 };
 
 void ScenarioRun::buildStaticTrack()
@@ -296,7 +296,6 @@ void ScenarioRun::setUp()
         }
         files_.ephemerisIn.reset();
         takeEphemeridesInForce(start);
-        ephemerisReference_ = start;
     } else {
         ephemerisFromAlmanac(almanac_, &ephemerides_);
         ephemerisReference_ = Tow(0, 0.0);
@@ -305,7 +304,7 @@ void ScenarioRun::setUp()
     // Every input is read and judged above (the track and its date, the almanac, the ephemeris
     // file): only now are the outputs' new files made, so a run refused for its inputs creates
     // nothing.
-    openRunOutputs(settings_, files_);
+    openRunOutputs(files_);
     writeHeaders();
     checkRunOutputs(settings_, files_);
 }
@@ -337,10 +336,13 @@ void ScenarioRun::refreshEphemerides(std::int32_t epoch, const Tow& t, bool chan
 {
     const double age = (t.getWeek() - ephemerisReference_.getWeek()) * 604800.0
                        + (t.secondsOfWeek() - ephemerisReference_.secondsOfWeek());
-    if (epoch != 0 && age < EPHEMERIS_REFRESH_AGE && !changed) {
+    const bool fromAlmanac = settings_.Ephemeris_File.empty();
+    // A file run's store changes only with the records in force: registered again unchanged, it
+    // would change nothing (the generator refuses a record of a time it holds).
+    const bool due = fromAlmanac ? age >= EPHEMERIS_REFRESH_AGE : changed;
+    if (epoch != 0 && !due) {
         return;
     }
-    const bool fromAlmanac = settings_.Ephemeris_File.empty();
     if (fromAlmanac) {
         ephemerisReference_ = t;
         for (int prn = 1; prn <= MAX_PRN; ++prn) {

@@ -37,15 +37,7 @@ const std::string BRDC = std::string(TEST_DATA_DIR) + "/rinex/brdc1180.21n";
 // Measurement rows past the two header lines.
 std::vector<Row> rowsOf(const std::string& path)
 {
-    std::vector<Row> rows;
-    std::ifstream in(path);
-    std::string line;
-    for (int n = 0; std::getline(in, line); ++n) {
-        if (n >= 2) {
-            rows.push_back(testing_files::splitCsvLine(line));
-        }
-    }
-    return rows;
+    return testing_files::csvRows(path, 2);
 }
 
 // Column of PRN p's group (1 + 7 (p - 1)): PRN, range, Doppler, power, azimuth, elevation, data.

@@ -142,9 +142,35 @@ private:
     int error_ = 0;
 };
 
+// The folder a run as another user works in and the access it needs there; set before the fork,
+// read in the child.
+std::string otherUserFolder;
+int otherUserAccess = 0;
+
 class ReplacedOutputs : public test_support::RunFolder
 {
 protected:
+    // A 3-s static run with the settings lines extra, as user nobody in a child process, the
+    // almanac copied into the folder (the source tree may be closed to others): the run's code,
+    // 97 when nobody lacks the access (as ::access takes it) to the folder.
+    int runAsNobody(const std::string& extra, int access) const
+    {
+        fs::copy_file(ALMANAC_2086, path("almanac.txt"));
+        std::string settings = staticRun(3);
+        settings.replace(settings.find(ALMANAC_2086), ALMANAC_2086.size(), path("almanac.txt"));
+        otherUserFolder = dir_.string();
+        otherUserAccess = access;
+        return waitFor(startRun(write("s.txt", settings + extra), [] {
+            constexpr unsigned NOBODY = 65534;
+            if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
+                ::_exit(98);
+            }
+            if (::access(otherUserFolder.c_str(), otherUserAccess) != 0) {
+                ::_exit(97);
+            }
+        }));
+    }
+
     // Output lines naming m.csv, a.csv and e.csv in the folder.
     std::string outputs() const
     {
@@ -397,9 +423,6 @@ TEST_F(ReplacedOutputs, ExistingOutputKeepsItsPermissionsAndOwner)
     }
 }
 
-// The folder the other user's run works in; set before the fork, read in the child.
-std::string otherUserFolder;
-
 TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
 {
     // Replaced, it would become the run's file; written at its place it stays its owner's.
@@ -407,25 +430,12 @@ TEST_F(ReplacedOutputs, OutputOfAnotherUserIsWrittenAtItsPlace)
         GTEST_SKIP() << "needs root to run as another user";
     }
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
-    fs::copy_file(ALMANAC_2086, path("almanac.txt"));  // the source tree may be closed to others
     write("m.csv", "earlier\n");
     ASSERT_EQ(::chmod(path("m.csv").c_str(), 0666), 0);
     struct stat before = {};
     ASSERT_EQ(::stat(path("m.csv").c_str(), &before), 0);
-    std::string settings = staticRun(3);
-    settings.replace(settings.find(ALMANAC_2086), ALMANAC_2086.size(), path("almanac.txt"));
-    settings += "csvFile = " + path("m.csv") + "\nAGPSFile = " + path("a.csv") + "\n";
-    otherUserFolder = dir_.string();
-    const pid_t pid = startRun(write("s.txt", settings), [] {
-        constexpr unsigned NOBODY = 65534;
-        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-            ::_exit(98);
-        }
-        if (::access(otherUserFolder.c_str(), W_OK | X_OK) != 0) {
-            ::_exit(97);
-        }
-    });
-    const int code = waitFor(pid);
+    const int code = runAsNobody(
+        "csvFile = " + path("m.csv") + "\nAGPSFile = " + path("a.csv") + "\n", W_OK | X_OK);
     if (code == 97) {
         GTEST_SKIP() << "the test folder " << dir_ << " cannot be reached by another user";
     }
@@ -448,25 +458,11 @@ TEST_F(ReplacedOutputs, OutputInAFolderClosedToNewFilesIsWrittenAtItsPlace)
         GTEST_SKIP() << "needs root to run as another user";
     }
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    fs::copy_file(ALMANAC_2086, path("almanac.txt"));
     write("m.csv", "earlier\n");
     ASSERT_EQ(::chown(path("m.csv").c_str(), 65534, 65534), 0);  // the run's own file
     struct stat before = {};
     ASSERT_EQ(::stat(path("m.csv").c_str(), &before), 0);
-    std::string settings = staticRun(3);
-    settings.replace(settings.find(ALMANAC_2086), ALMANAC_2086.size(), path("almanac.txt"));
-    settings += "csvFile = " + path("m.csv") + "\n";
-    otherUserFolder = dir_.string();
-    const pid_t pid = startRun(write("s.txt", settings), [] {
-        constexpr unsigned NOBODY = 65534;
-        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-            ::_exit(98);
-        }
-        if (::access(otherUserFolder.c_str(), X_OK) != 0) {
-            ::_exit(97);
-        }
-    });
-    const int code = waitFor(pid);
+    const int code = runAsNobody("csvFile = " + path("m.csv") + "\n", X_OK);
     if (code == 97) {
         GTEST_SKIP() << "the test folder " << dir_ << " cannot be reached by another user";
     }

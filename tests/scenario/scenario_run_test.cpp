@@ -34,16 +34,7 @@ constexpr double L1_LAMBDA = 0.19029367279836487;
 
 using Row = std::vector<std::string>;
 
-std::vector<Row> readCsv(const std::string& path)
-{
-    std::vector<Row> rows;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        rows.push_back(testing_files::splitCsvLine(line));
-    }
-    return rows;
-}
+using testing_files::csvRows;
 
 class ScenarioRunTest : public test_support::RunFolder
 {
@@ -69,20 +60,12 @@ protected:
         runScenario(settings);
     }
 
-    std::vector<Row> measurementRows() const
-    {
-        std::vector<Row> rows = readCsv(path("m.csv"));
-        return std::vector<Row>(rows.begin() + 2, rows.end());
-    }
-    std::vector<Row> agpsRows() const
-    {
-        std::vector<Row> rows = readCsv(path("a.csv"));
-        return std::vector<Row>(rows.begin() + 2, rows.end());
-    }
+    std::vector<Row> measurementRows() const { return csvRows(path("m.csv"), 2); }
+    std::vector<Row> agpsRows() const { return csvRows(path("a.csv"), 2); }
     int ephemerisBlocks() const
     {
         int blocks = 0;
-        for (const Row& r : readCsv(path("e.csv"))) {
+        for (const Row& r : csvRows(path("e.csv"))) {
             blocks += (!r.empty() && r[0] == "1") ? 1 : 0;  // every block lists PRN 1 first
         }
         return blocks;

@@ -88,6 +88,21 @@ inline std::vector<std::string> splitCsvLine(const std::string& line)
     return r;
 }
 
+/// The fields of the lines of a CSV file from line first on (0-based): 2 skips the preamble and
+/// title lines of a run's output.
+inline std::vector<std::vector<std::string>> csvRows(const std::string& path, std::size_t first = 0)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    for (std::size_t n = 0; std::getline(in, line); ++n) {
+        if (n >= first) {
+            rows.push_back(splitCsvLine(line));
+        }
+    }
+    return rows;
+}
+
 /// Rows of the 34-column ephemeris CSV with every value in full (nine significant digits
 /// identify a float, seventeen a double), so a file of them reads back to the records
 /// themselves: what the run takes from a file can then be told from what the file holds.
